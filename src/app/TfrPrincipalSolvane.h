@@ -1,0 +1,28 @@
+#pragma once
+// The main window: menu, the two pages of the client area, the branding panel
+// on the right and the status bar. It opens maximized.
+#include <QMainWindow>
+#include <array>
+
+class QLabel;
+
+namespace Ui {
+class TfrPrincipalSolvane;
+}
+
+class TfrPrincipalSolvane : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrPrincipalSolvane(QWidget *parent = nullptr);
+    ~TfrPrincipalSolvane() override;
+
+    // The designed controls, by their names (mmPrincipal, miSair, paImagens, Status, ...).
+    Ui::TfrPrincipalSolvane *ui;
+
+    // The four panels of the status bar, left to right (100, 200, 35 and 50 pixels).
+    std::array<QLabel *, 4> statusPanels{};
+
+public slots:
+    // "Sair" of the menu ends the application at once.
+    void miSairClick();
+};

@@ -1,0 +1,1309 @@
+#include "engine/Cursor.h"
+#include "engine/DataSource.h"
+#include "engine/FilterExpression.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isNullValue(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (isNullValue(a) || isNullValue(b))
+        return isNullValue(a) == isNullValue(b);
+    return a == b;
+}
+
+QString collateFor(const IndexDef *ix, FieldType type)
+{
+    return (ix && (ix->options & ixCaseInsensitive) && type == FieldType::String)
+               ? QString(" COLLATE ") + kFoldCollation
+               : QString();
+}
+
+} // namespace
+
+Cursor::Cursor(Database &db, QString name, QString tableName)
+    : db_(db), name_(std::move(name)), tableName_(std::move(tableName))
+{
+    db_.registerCursor(this);
+}
+
+Cursor::~Cursor()
+{
+    if (master_)
+        master_->details_.erase(std::remove(master_->details_.begin(), master_->details_.end(), this),
+                                master_->details_.end());
+    for (Cursor *d : details_)
+        d->master_ = nullptr;
+    for (DataSource *ds : std::vector<DataSource *>(sources_))
+        ds->setDataSet(nullptr);
+    fetchStmt_.reset();
+    insertStmt_.reset();
+    updateStmt_.reset();
+    lookupStmts_.clear();
+    db_.unregisterCursor(this);
+}
+
+void Cursor::setTableName(const QString &t)
+{
+    if (active())
+        throw EngineError(QString("Cannot change the table of the open cursor %1").arg(name_));
+    tableName_ = t;
+}
+
+// ---------------------------------------------------------------- fields
+
+Field &Cursor::addField(const QString &name)
+{
+    if (active())
+        throw EngineError(QString("Cannot add fields to the open cursor %1").arg(name_));
+    declared_ = true;
+    fields_.push_back(std::make_unique<Field>(*this, name, FieldKind::Data, FieldType::String, 0));
+    fields_.back()->index_ = int(fields_.size()) - 1;
+    return *fields_.back();
+}
+
+Field &Cursor::addCalcField(const QString &name, FieldType type, int size)
+{
+    fields_.push_back(std::make_unique<Field>(*this, name, FieldKind::Calculated, type, size));
+    fields_.back()->index_ = int(fields_.size()) - 1;
+    return *fields_.back();
+}
+
+Field &Cursor::addLookupField(const QString &name, FieldType type, int size, const QString &keyFields,
+                              Cursor *lookupDataSet, const QString &lookupKeyFields,
+                              const QString &lookupResultField)
+{
+    fields_.push_back(std::make_unique<Field>(*this, name, FieldKind::Lookup, type, size));
+    Field &f = *fields_.back();
+    f.index_ = int(fields_.size()) - 1;
+    f.keyFields = keyFields;
+    f.lookupDataSet = lookupDataSet;
+    f.lookupKeyFields = lookupKeyFields;
+    f.lookupResultField = lookupResultField;
+    f.readOnly = true;
+    return f;
+}
+
+Field *Cursor::findField(const QString &name) const
+{
+    for (const auto &f : fields_)
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field &Cursor::fieldByName(const QString &name) const
+{
+    Field *f = findField(name);
+    if (!f)
+        throw EngineError(QString("%1: Field '%2' not found").arg(name_, name), EngineError::NotFound);
+    return *f;
+}
+
+const QVariant &Cursor::bufferValue(int index) const
+{
+    static const QVariant empty;
+    return index >= 0 && index < int(buffer_.size()) ? buffer_[size_t(index)] : empty;
+}
+
+void Cursor::setBufferValue(Field &f, const QVariant &v)
+{
+    const bool calc = f.kind() == FieldKind::Calculated;
+    if (!(state_ == DataSetState::Edit || state_ == DataSetState::Insert ||
+          (state_ == DataSetState::CalcFields && calc)))
+        throw EngineError(QString("%1: Dataset not in edit or insert mode").arg(name_));
+    if (f.kind() == FieldKind::Lookup && state_ != DataSetState::CalcFields)
+        throw EngineError(QString("%1: Field '%2' cannot be modified").arg(name_, f.name()));
+    QVariant converted;
+    try {
+        converted = coerceToField(v, f.type(), f.size());
+    } catch (const EngineError &e) {
+        throw EngineError(QString("%1 (field '%2')").arg(e.message(), f.name()));
+    }
+    QVariant &slot = buffer_[size_t(f.index())];
+    if (state_ == DataSetState::CalcFields) {
+        slot = converted;
+        return;
+    }
+    const QVariant previous = slot;
+    slot = converted;
+    if (f.OnValidate) {
+        try {
+            f.OnValidate(f);
+        } catch (...) {
+            slot = previous;
+            throw;
+        }
+    }
+    modified_ = true;
+    if (f.OnChange)
+        f.OnChange(f);
+    if (autoCalcFields && f.kind() == FieldKind::Data) {
+        computeLookups(buffer_);
+        computeCalcFields();
+    }
+    notifyField(&f);
+}
+
+void Cursor::bindFields()
+{
+    const TableDefinition &def = table_->definition();
+    bool anyData = false;
+    for (const auto &f : fields_)
+        anyData |= f->kind() == FieldKind::Data;
+    if (!anyData) {
+        // No declared stored fields: every stored field is reachable, before the others.
+        std::vector<std::unique_ptr<Field>> all;
+        for (const auto &fd : def.fields)
+            all.push_back(std::make_unique<Field>(*this, fd.name, FieldKind::Data, fd.type, fd.size));
+        for (auto &f : fields_)
+            all.push_back(std::move(f));
+        fields_ = std::move(all);
+        for (size_t i = 0; i < fields_.size(); ++i)
+            fields_[i]->index_ = int(i);
+    }
+    for (auto &f : fields_) {
+        if (f->kind() != FieldKind::Data)
+            continue;
+        const int col = def.fieldIndex(f->name());
+        if (col < 0)
+            throw EngineError(QString("%1: Field '%2' not found in table %3").arg(name_, f->name(), tableName_),
+                              EngineError::NotFound);
+        const FieldDef &fd = def.fields[size_t(col)];
+        f->column_ = col;
+        f->type_ = fd.type;
+        f->size_ = fd.size;
+        if (fd.required)
+            f->required = true;
+    }
+    buffer_.assign(fields_.size(), QVariant());
+}
+
+// ---------------------------------------------------------------- open/close
+
+void Cursor::open()
+{
+    if (active())
+        return;
+    if (BeforeOpen)
+        BeforeOpen(*this);
+    if (isQuery_) {
+        loadQueryRows();
+        buffer_.assign(fields_.size(), QVariant());
+    } else {
+        if (tableName_.isEmpty())
+            throw EngineError(QString("%1: no table name").arg(name_));
+        table_ = db_.acquire(tableName_);
+        try {
+            bindFields();
+            QStringList cols;
+            for (const auto &f : fields_)
+                if (f->kind() == FieldKind::Data)
+                    cols << quoteIdent(f->name());
+            fetchStmt_ = std::make_unique<SqlStatement>(
+                table_->connection(),
+                QString("SELECT %1 FROM %2 WHERE rowid=?").arg(cols.join(", "), quoteIdent(table_->name())));
+        } catch (...) {
+            table_.reset();
+            db_.releaseUnused();
+            throw;
+        }
+    }
+    state_ = DataSetState::Browse;
+    try {
+        if (master_ && master_->active()) {
+            hasRange_ = true;
+            rangeStart_.clear();
+            for (const auto &mf : masterFields_.split(';', Qt::SkipEmptyParts))
+                rangeStart_ << master_->fieldByName(mf).value();
+            rangeEnd_ = rangeStart_;
+        }
+        materialize();
+    } catch (...) {
+        close();
+        throw;
+    }
+    pos_ = rows_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    fetchCurrent();
+    if (AfterOpen)
+        AfterOpen(*this);
+    notifyState();
+    notifyData();
+    for (Cursor *d : details_)
+        d->masterChanged();
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void Cursor::close()
+{
+    if (!active())
+        return;
+    if (BeforeClose)
+        BeforeClose(*this);
+    state_ = DataSetState::Inactive;
+    fetchStmt_.reset();
+    insertStmt_.reset();
+    updateStmt_.reset();
+    lookupStmts_.clear();
+    table_.reset();
+    db_.releaseUnused();
+    rows_.clear();
+    rowPos_.clear();
+    rowPosValid_ = false;
+    queryRows_.clear();
+    pos_ = -1;
+    eof_ = bof_ = true;
+    currentRowId_ = 0;
+    std::fill(buffer_.begin(), buffer_.end(), QVariant());
+    if (AfterClose)
+        AfterClose(*this);
+    notifyState();
+    notifyData();
+}
+
+void Cursor::requireActive() const
+{
+    if (!active())
+        throw EngineError(QString("%1: Cannot perform this operation on a closed dataset").arg(name_));
+}
+
+void Cursor::checkBrowseMode()
+{
+    requireActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
+        if (modified_)
+            post();
+        else
+            cancel();
+    }
+}
+
+// ---------------------------------------------------------------- the view
+
+QStringList Cursor::currentIndexFields() const
+{
+    if (!indexFieldNames_.isEmpty())
+        return indexFieldNames_.split(';', Qt::SkipEmptyParts);
+    if (!table_)
+        return {};
+    const IndexDef *ix = table_->definition().index(indexName_);
+    return ix ? ix->fieldList() : QStringList();
+}
+
+const IndexDef *Cursor::currentIndex() const
+{
+    if (!indexFieldNames_.isEmpty() || !table_)
+        return nullptr;
+    return table_->definition().index(indexName_);
+}
+
+QString Cursor::orderSql() const
+{
+    const IndexDef *ix = currentIndex();
+    QStringList parts;
+    for (const auto &f : currentIndexFields()) {
+        const FieldDef *fd = table_->definition().field(f);
+        QString p = quoteIdent(f) + collateFor(ix, fd ? fd->type : FieldType::Float);
+        if (ix && (ix->options & ixDescending))
+            p += " DESC";
+        parts << p;
+    }
+    parts << "rowid";
+    return parts.join(", ");
+}
+
+QString Cursor::whereSql(std::vector<std::pair<QVariant, FieldType>> &binds) const
+{
+    QStringList conds;
+    const TableDefinition &def = table_->definition();
+    if (hasRange_) {
+        const IndexDef *ix = currentIndex();
+        const QStringList keys = currentIndexFields();
+        auto bound = [&](const QVariantList &values, const char *op) {
+            QStringList lhs, rhs;
+            for (int i = 0; i < values.size() && i < keys.size(); ++i) {
+                const FieldDef *fd = def.field(keys[i]);
+                const FieldType type = fd ? fd->type : FieldType::Float;
+                lhs << quoteIdent(keys[i]) + collateFor(ix, type);
+                rhs << "?";
+                binds.emplace_back(coerceToField(values[i], type, 0), type);
+            }
+            if (!lhs.isEmpty())
+                conds << QString("(%1) %2 (%3)").arg(lhs.join(", "), op, rhs.join(", "));
+        };
+        const bool anyNull = std::any_of(rangeStart_.begin(), rangeStart_.end(), isNullValue) ||
+                             std::any_of(rangeEnd_.begin(), rangeEnd_.end(), isNullValue);
+        if (anyNull && !rangeStart_.isEmpty())
+            conds << "0";   // a range on an empty key holds nothing
+        else {
+            bound(rangeStart_, ">=");
+            bound(rangeEnd_, "<=");
+        }
+    }
+    if (filtered_ && filterExpr_) {
+        for (const auto &t : filterExpr_->tests) {
+            const FieldDef *fd = def.field(t.field);
+            if (!fd)
+                throw EngineError(QString("%1: Field '%2' not found").arg(name_, t.field), EngineError::NotFound);
+            conds << quoteIdent(fd->name) + " = ?";
+            binds.emplace_back(coerceToField(t.value, fd->type, 0), fd->type);
+        }
+    }
+    return conds.isEmpty() ? QString() : " WHERE " + conds.join(" AND ");
+}
+
+void Cursor::materialize()
+{
+    rows_.clear();
+    rowPos_.clear();
+    rowPosValid_ = false;
+    if (isQuery_) {
+        for (size_t i = 0; i < queryRows_.size(); ++i)
+            if (passesCallbackFilter(qint64(i)))
+                rows_.push_back(qint64(i));
+        return;
+    }
+    std::vector<std::pair<QVariant, FieldType>> binds;
+    const QString sql = QString("SELECT rowid FROM %1%2 ORDER BY %3")
+                            .arg(quoteIdent(table_->name()), whereSql(binds), orderSql());
+    SqlStatement s(table_->connection(), sql);
+    for (size_t i = 0; i < binds.size(); ++i)
+        s.bindField(int(i) + 1, binds[i].first, binds[i].second);
+    const bool callback = filtered_ && OnFilterRecord;
+    while (s.step()) {
+        const qint64 id = s.int64(0);
+        if (!callback || passesCallbackFilter(id))
+            rows_.push_back(id);
+    }
+    seenWrites_ = table_->writeCount;
+}
+
+bool Cursor::passesCallbackFilter(qint64 rowid)
+{
+    if (!(filtered_ && OnFilterRecord))
+        return true;
+    std::vector<QVariant> candidate(fields_.size());
+    loadRecord(rowid, candidate);
+    std::swap(candidate, buffer_);
+    const DataSetState saved = state_;
+    bool accept = true;
+    try {
+        OnFilterRecord(*this, accept);
+    } catch (...) {
+        std::swap(candidate, buffer_);
+        throw;
+    }
+    state_ = saved;
+    std::swap(candidate, buffer_);
+    return accept;
+}
+
+void Cursor::loadRecord(qint64 rowid, std::vector<QVariant> &buffer)
+{
+    buffer.assign(fields_.size(), QVariant());
+    if (isQuery_) {
+        const auto &row = queryRows_[size_t(rowid)];
+        for (const auto &f : fields_)
+            if (f->kind() == FieldKind::Data && f->column_ >= 0 && f->column_ < int(row.size()))
+                buffer[size_t(f->index_)] = row[size_t(f->column_)];
+        return;
+    }
+    fetchStmt_->reset();
+    fetchStmt_->bind(1, QVariant(rowid));
+    if (!fetchStmt_->step())
+        throw EngineError(QString("%1: Record not found or deleted").arg(name_), EngineError::NotFound);
+    int c = 0;
+    for (const auto &f : fields_)
+        if (f->kind() == FieldKind::Data)
+            buffer[size_t(f->index_)] = fetchStmt_->field(c++, f->type_);
+    fetchStmt_->reset();
+}
+
+void Cursor::computeLookups(std::vector<QVariant> &buffer)
+{
+    for (const auto &f : fields_) {
+        if (f->kind() != FieldKind::Lookup || !f->lookupDataSet)
+            continue;
+        QVariantList keys;
+        bool anyNull = false;
+        for (const auto &k : f->keyFields.split(';', Qt::SkipEmptyParts)) {
+            Field *kf = findField(k);
+            const QVariant v = kf ? buffer[size_t(kf->index_)] : QVariant();
+            anyNull |= isNullValue(v);
+            keys << v;
+        }
+        buffer[size_t(f->index_)] =
+            anyNull ? QVariant() : f->lookupDataSet->lookup(f->lookupKeyFields, keys, f->lookupResultField);
+    }
+}
+
+void Cursor::computeCalcFields()
+{
+    if (!OnCalcFields)
+        return;
+    for (const auto &f : fields_)
+        if (f->kind() == FieldKind::Calculated)
+            buffer_[size_t(f->index_)] = QVariant();
+    const DataSetState saved = state_;
+    state_ = DataSetState::CalcFields;
+    try {
+        OnCalcFields(*this);
+    } catch (...) {
+        state_ = saved;
+        throw;
+    }
+    state_ = saved;
+}
+
+void Cursor::fetchCurrent()
+{
+    while (pos_ >= 0 && pos_ < int(rows_.size())) {
+        try {
+            loadRecord(rows_[size_t(pos_)], buffer_);
+            currentRowId_ = rows_[size_t(pos_)];
+            computeLookups(buffer_);
+            computeCalcFields();
+            return;
+        } catch (const EngineError &e) {
+            if (e.kind() != EngineError::NotFound)
+                throw;
+            // Deleted through another cursor: drop it from the view.
+            rows_.erase(rows_.begin() + pos_);
+            rowPosValid_ = false;
+            if (pos_ >= int(rows_.size()))
+                pos_ = int(rows_.size()) - 1;
+        }
+    }
+    currentRowId_ = 0;
+    buffer_.assign(fields_.size(), QVariant());
+    eof_ = true;
+    if (rows_.empty())
+        bof_ = true;
+}
+
+int Cursor::positionOf(qint64 rowid)
+{
+    if (!rowPosValid_) {
+        rowPos_.clear();
+        rowPos_.reserve(rows_.size());
+        for (size_t i = 0; i < rows_.size(); ++i)
+            rowPos_[rows_[i]] = int(i);
+        rowPosValid_ = true;
+    }
+    auto it = rowPos_.find(rowid);
+    return it == rowPos_.end() ? -1 : it->second;
+}
+
+void Cursor::positionOn(qint64 rowid)
+{
+    const int p = positionOf(rowid);
+    if (p >= 0)
+        pos_ = p;
+    else if (pos_ >= int(rows_.size()))
+        pos_ = int(rows_.size()) - 1;
+    else if (pos_ < 0 && !rows_.empty())
+        pos_ = 0;
+    eof_ = rows_.empty();
+    bof_ = rows_.empty() || pos_ == 0;
+    fetchCurrent();
+}
+
+void Cursor::reloadView(bool keepRecord)
+{
+    const qint64 keep = currentRowId_;
+    materialize();
+    if (keepRecord)
+        positionOn(keep);
+    else {
+        pos_ = rows_.empty() ? -1 : 0;
+        bof_ = true;
+        eof_ = rows_.empty();
+        fetchCurrent();
+    }
+    notifyData();
+    afterMove();
+}
+
+void Cursor::setIndexName(const QString &name)
+{
+    if (active()) {
+        checkBrowseMode();
+        if (!name.isEmpty() && !table_->definition().index(name))
+            throw EngineError(QString("%1: Index '%2' not found").arg(name_, name), EngineError::NotFound);
+    }
+    indexName_ = name;
+    indexFieldNames_.clear();
+    if (active())
+        reloadView(true);
+}
+
+void Cursor::setIndexFieldNames(const QString &fields)
+{
+    if (active())
+        checkBrowseMode();
+    indexFieldNames_ = fields;
+    if (fields.isEmpty())
+        indexName_.clear();
+    if (active())
+        reloadView(true);
+}
+
+void Cursor::setRange(const QVariantList &start, const QVariantList &end)
+{
+    if (active())
+        checkBrowseMode();
+    hasRange_ = true;
+    rangeStart_ = start;
+    rangeEnd_ = end;
+    if (active())
+        reloadView(false);
+}
+
+void Cursor::cancelRange()
+{
+    if (active())
+        checkBrowseMode();
+    hasRange_ = false;
+    rangeStart_.clear();
+    rangeEnd_.clear();
+    if (active())
+        reloadView(false);
+}
+
+void Cursor::setFilter(const QString &expression)
+{
+    auto parsed = std::make_shared<FilterExpression>(FilterExpression::parse(expression));
+    if (active())
+        checkBrowseMode();
+    filterText_ = expression;
+    filterExpr_ = parsed->tests.empty() ? nullptr : parsed;
+    if (active() && filtered_)
+        reloadView(false);
+}
+
+void Cursor::setFiltered(bool f)
+{
+    if (active())
+        checkBrowseMode();
+    filtered_ = f;
+    if (active())
+        reloadView(false);
+}
+
+void Cursor::setMasterSource(Cursor *master, const QString &masterFields)
+{
+    if (master_)
+        master_->details_.erase(std::remove(master_->details_.begin(), master_->details_.end(), this),
+                                master_->details_.end());
+    master_ = master;
+    masterFields_ = masterFields;
+    if (master_)
+        master_->details_.push_back(this);
+    if (!master_) {
+        hasRange_ = false;
+        if (active())
+            reloadView(false);
+    } else
+        masterChanged();
+}
+
+void Cursor::masterChanged()
+{
+    if (!master_ || !active())
+        return;
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        cancel();
+    QVariantList key;
+    for (const auto &mf : masterFields_.split(';', Qt::SkipEmptyParts))
+        key << (master_->active() ? master_->fieldByName(mf).value() : QVariant());
+    hasRange_ = true;
+    rangeStart_ = key;
+    rangeEnd_ = key;
+    reloadView(false);
+}
+
+void Cursor::refresh()
+{
+    requireActive();
+    checkBrowseMode();
+    if (isQuery_)
+        loadQueryRows();
+    reloadView(true);
+}
+
+// ---------------------------------------------------------------- navigation
+
+void Cursor::afterMove()
+{
+    for (Cursor *d : details_)
+        d->masterChanged();
+    if (AfterScroll)
+        AfterScroll(*this);
+    notifyScroll();
+}
+
+void Cursor::first()
+{
+    checkBrowseMode();
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    pos_ = rows_.empty() ? -1 : 0;
+    fetchCurrent();
+    bof_ = true;
+    eof_ = rows_.empty();
+    afterMove();
+}
+
+void Cursor::last()
+{
+    checkBrowseMode();
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    pos_ = int(rows_.size()) - 1;
+    fetchCurrent();
+    eof_ = true;
+    bof_ = rows_.empty();
+    afterMove();
+}
+
+int Cursor::moveBy(int distance)
+{
+    checkBrowseMode();
+    if (distance == 0)
+        return 0;
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    const int target = pos_ + distance;
+    int moved = 0;
+    if (rows_.empty()) {
+        eof_ = bof_ = true;
+    } else if (target >= int(rows_.size())) {
+        moved = int(rows_.size()) - 1 - pos_;
+        pos_ = int(rows_.size()) - 1;
+        eof_ = true;
+        bof_ = false;
+    } else if (target < 0) {
+        moved = -pos_;
+        pos_ = 0;
+        bof_ = true;
+        eof_ = false;
+    } else {
+        moved = distance;
+        pos_ = target;
+        eof_ = bof_ = false;
+    }
+    if (moved != 0)
+        fetchCurrent();
+    afterMove();
+    return moved;
+}
+
+void Cursor::next() { moveBy(1); }
+void Cursor::prior() { moveBy(-1); }
+
+void Cursor::setRecNo(int n)
+{
+    requireActive();
+    if (n < 1 || n > int(rows_.size()))
+        return;
+    moveBy(n - 1 - pos_);
+}
+
+std::vector<qint64> Cursor::matchingRows(const QStringList &fields, const QVariantList &values, int options)
+{
+    std::vector<qint64> out;
+    if (fields.isEmpty())
+        return out;
+    if (isQuery_) {
+        for (qint64 id : rows_) {
+            const auto &row = queryRows_[size_t(id)];
+            bool all = true;
+            for (int i = 0; i < fields.size() && all; ++i) {
+                Field &f = fieldByName(fields[i]);
+                const QVariant v = f.column_ >= 0 ? row[size_t(f.column_)] : QVariant();
+                QString a = v.toString(), b = values.value(i).toString();
+                if (options & loPartialKey) a = a.left(b.size());
+                if (options & loCaseInsensitive) all = foldForCompare(a) == foldForCompare(b);
+                else all = (options & loPartialKey) ? a == b : sameValue(coerceToField(values.value(i), f.type(), 0), v);
+            }
+            if (all)
+                out.push_back(id);
+        }
+        return out;
+    }
+    const TableDefinition &def = table_->definition();
+    QStringList conds;
+    std::vector<std::pair<QVariant, FieldType>> binds;
+    for (int i = 0; i < fields.size(); ++i) {
+        const FieldDef *fd = def.field(fields[i]);
+        if (!fd)
+            throw EngineError(QString("%1: Field '%2' not found").arg(name_, fields[i]), EngineError::NotFound);
+        const QVariant v = values.value(i);
+        if (isNullValue(v)) {
+            conds << quoteIdent(fd->name) + " IS NULL";
+            continue;
+        }
+        const bool text = fd->type == FieldType::String;
+        QString lhs = quoteIdent(fd->name);
+        if (text && (options & loPartialKey))
+            lhs = QString("substr(%1, 1, %2)").arg(lhs).arg(v.toString().size());
+        QString cond = lhs + " = ?";
+        if (text && (options & loCaseInsensitive))
+            cond += QString(" COLLATE ") + kFoldCollation;
+        conds << cond;
+        binds.emplace_back(coerceToField(v, fd->type, 0), fd->type);
+    }
+    SqlStatement s(table_->connection(), QString("SELECT rowid FROM %1 WHERE %2")
+                                             .arg(quoteIdent(table_->name()), conds.join(" AND ")));
+    for (size_t i = 0; i < binds.size(); ++i)
+        s.bindField(int(i) + 1, binds[i].first, binds[i].second);
+    while (s.step())
+        out.push_back(s.int64(0));
+    return out;
+}
+
+bool Cursor::locate(const QString &fields, const QVariantList &values, int options)
+{
+    checkBrowseMode();
+    const auto candidates = matchingRows(fields.split(';', Qt::SkipEmptyParts), values, options);
+    int best = -1;
+    for (qint64 id : candidates) {
+        const int p = positionOf(id);
+        if (p >= 0 && (best < 0 || p < best))
+            best = p;
+    }
+    if (best < 0)
+        return false;
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    pos_ = best;
+    eof_ = bof_ = false;
+    fetchCurrent();
+    afterMove();
+    return true;
+}
+
+bool Cursor::findKey(const QVariantList &values)
+{
+    requireActive();
+    const QStringList keys = currentIndexFields().mid(0, values.size());
+    const IndexDef *ix = currentIndex();
+    return locate(keys.join(';'), values, ix && (ix->options & ixCaseInsensitive) ? loCaseInsensitive : 0);
+}
+
+void Cursor::findNearest(const QVariantList &values)
+{
+    checkBrowseMode();
+    const QStringList keys = currentIndexFields().mid(0, values.size());
+    if (isQuery_ || keys.isEmpty()) {
+        first();
+        return;
+    }
+    const IndexDef *ix = currentIndex();
+    const TableDefinition &def = table_->definition();
+    QStringList lhs, rhs;
+    std::vector<std::pair<QVariant, FieldType>> binds;
+    for (int i = 0; i < keys.size(); ++i) {
+        const FieldDef *fd = def.field(keys[i]);
+        lhs << quoteIdent(keys[i]) + collateFor(ix, fd->type);
+        rhs << "?";
+        binds.emplace_back(coerceToField(values[i], fd->type, 0), fd->type);
+    }
+    SqlStatement s(table_->connection(), QString("SELECT rowid FROM %1 WHERE (%2) >= (%3) ORDER BY %4")
+                                             .arg(quoteIdent(table_->name()), lhs.join(", "), rhs.join(", "),
+                                                  orderSql()));
+    for (size_t i = 0; i < binds.size(); ++i)
+        s.bindField(int(i) + 1, binds[i].first, binds[i].second);
+    int best = -1;
+    while (s.step()) {
+        const int p = positionOf(s.int64(0));
+        if (p >= 0) {
+            best = p;
+            break;
+        }
+    }
+    if (best < 0) {
+        last();
+        return;
+    }
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    pos_ = best;
+    eof_ = bof_ = false;
+    fetchCurrent();
+    afterMove();
+}
+
+QVariant Cursor::lookup(const QString &keyFields, const QVariantList &values, const QString &resultField)
+{
+    if (isQuery_) {
+        const auto ids = matchingRows(keyFields.split(';', Qt::SkipEmptyParts), values, 0);
+        if (ids.empty())
+            return {};
+        Field &f = fieldByName(resultField);
+        return f.column_ >= 0 ? queryRows_[size_t(ids.front())][size_t(f.column_)] : QVariant();
+    }
+    std::shared_ptr<OpenTable> t = table_ ? table_ : db_.acquire(tableName_);
+    const TableDefinition &def = t->definition();
+    const QString cacheKey = keyFields.toLower() + '|' + resultField.toLower();
+    auto it = lookupStmts_.find(cacheKey);
+    if (it == lookupStmts_.end() || lookupTable_ != t) {
+        if (lookupTable_ != t)
+            lookupStmts_.clear();
+        lookupTable_ = t;
+        QStringList conds;
+        for (const auto &k : keyFields.split(';', Qt::SkipEmptyParts))
+            conds << quoteIdent(k) + " = ?";
+        auto stmt = std::make_unique<SqlStatement>(
+            t->connection(), QString("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
+                                 .arg(quoteIdent(resultField), quoteIdent(t->name()), conds.join(" AND ")));
+        it = lookupStmts_.emplace(cacheKey, std::move(stmt)).first;
+    }
+    SqlStatement &s = *it->second;
+    s.reset();
+    const QStringList keys = keyFields.split(';', Qt::SkipEmptyParts);
+    for (int i = 0; i < keys.size(); ++i) {
+        const FieldDef *fd = def.field(keys[i]);
+        if (!fd)
+            throw EngineError(QString("%1: Field '%2' not found").arg(name_, keys[i]), EngineError::NotFound);
+        s.bindField(i + 1, coerceToField(values.value(i), fd->type, 0), fd->type);
+    }
+    QVariant result;
+    if (s.step()) {
+        const FieldDef *rd = def.field(resultField);
+        result = s.field(0, rd ? rd->type : FieldType::String);
+    }
+    s.reset();
+    return result;
+}
+
+Bookmark Cursor::getBookmark() const
+{
+    return active() && pos_ >= 0 ? (isQuery_ ? currentRowId_ + 1 : currentRowId_) : kNoBookmark;
+}
+
+bool Cursor::bookmarkValid(Bookmark b) const
+{
+    if (b == kNoBookmark || !active())
+        return false;
+    const qint64 id = isQuery_ ? b - 1 : b;
+    return std::find(rows_.begin(), rows_.end(), id) != rows_.end();
+}
+
+void Cursor::gotoBookmark(Bookmark b)
+{
+    checkBrowseMode();
+    const qint64 id = isQuery_ ? b - 1 : b;
+    const int p = b == kNoBookmark ? -1 : positionOf(id);
+    if (p < 0)
+        throw EngineError(QString("%1: Record not found").arg(name_), EngineError::NotFound);
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    pos_ = p;
+    eof_ = bof_ = false;
+    fetchCurrent();
+    afterMove();
+}
+
+std::vector<QVariant> Cursor::rowValues(int row)
+{
+    requireActive();
+    if (row < 0 || row >= int(rows_.size()))
+        return std::vector<QVariant>(fields_.size());
+    if (row == pos_ && rows_[size_t(row)] == currentRowId_)
+        return buffer_;
+    std::vector<QVariant> saved;
+    saved.swap(buffer_);
+    try {
+        loadRecord(rows_[size_t(row)], buffer_);
+        computeLookups(buffer_);
+        computeCalcFields();
+    } catch (...) {
+        buffer_.swap(saved);
+        throw;
+    }
+    std::vector<QVariant> out;
+    out.swap(buffer_);
+    buffer_.swap(saved);
+    return out;
+}
+
+// ---------------------------------------------------------------- editing
+
+void Cursor::initNewRecord()
+{
+    buffer_.assign(fields_.size(), QVariant());
+    if (!isQuery_) {
+        const TableDefinition &def = table_->definition();
+        for (const auto &f : fields_) {
+            if (f->kind() != FieldKind::Data)
+                continue;
+            const FieldDef &fd = def.fields[size_t(f->column_)];
+            if (!fd.defaultValue.isEmpty())
+                buffer_[size_t(f->index_)] = coerceToField(fd.defaultValue, fd.type, fd.size);
+        }
+    }
+}
+
+void Cursor::doInsert()
+{
+    checkBrowseMode();
+    if (isQuery_)
+        throw EngineError(QString("%1: Cannot modify a read-only dataset").arg(name_));
+    if (BeforeInsert)
+        BeforeInsert(*this);
+    oldBuffer_ = buffer_;
+    state_ = DataSetState::Insert;
+    initNewRecord();
+    if (master_ && master_->active()) {
+        // A new detail record takes the master's key.
+        const QStringList mine = currentIndexFields();
+        const QStringList theirs = masterFields_.split(';', Qt::SkipEmptyParts);
+        for (int i = 0; i < theirs.size() && i < mine.size(); ++i)
+            if (Field *f = findField(mine[i]))
+                buffer_[size_t(f->index_)] = master_->fieldByName(theirs[i]).value();
+    }
+    try {
+        if (OnNewRecord)
+            OnNewRecord(*this);
+        computeLookups(buffer_);
+        computeCalcFields();
+    } catch (...) {
+        state_ = DataSetState::Browse;
+        buffer_ = oldBuffer_;
+        notifyState();
+        throw;
+    }
+    modified_ = false;
+    notifyState();
+    if (AfterInsert)
+        AfterInsert(*this);
+}
+
+void Cursor::append() { doInsert(); }
+void Cursor::insert() { doInsert(); }
+
+void Cursor::edit()
+{
+    requireActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return;
+    if (rows_.empty()) {
+        insert();
+        return;
+    }
+    if (isQuery_)
+        throw EngineError(QString("%1: Cannot modify a read-only dataset").arg(name_));
+    if (BeforeEdit)
+        BeforeEdit(*this);
+    // Edit the stored record as it is now, not as it was read.
+    fetchCurrent();
+    oldBuffer_ = buffer_;
+    state_ = DataSetState::Edit;
+    modified_ = false;
+    notifyState();
+    if (AfterEdit)
+        AfterEdit(*this);
+}
+
+void Cursor::checkRequired()
+{
+    for (const auto &f : fields_)
+        if (f->kind() == FieldKind::Data && f->required && f->isNull())
+            throw EngineError(QString("Field '%1' must have a value").arg(f->name()), EngineError::RequiredField);
+}
+
+void Cursor::writeRecord()
+{
+    const TableDefinition &def = table_->definition();
+    std::vector<Field *> dataFields;
+    for (const auto &f : fields_)
+        if (f->kind() == FieldKind::Data)
+            dataFields.push_back(f.get());
+    db_.aboutToWrite(*table_);
+    if (state_ == DataSetState::Insert) {
+        if (!insertStmt_) {
+            QStringList cols, params;
+            for (Field *f : dataFields) {
+                cols << quoteIdent(f->name());
+                params << "?";
+            }
+            insertStmt_ = std::make_unique<SqlStatement>(
+                table_->connection(), QString("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(quoteIdent(table_->name()), cols.join(", "), params.join(", ")));
+        }
+        insertStmt_->reset();
+        int i = 1;
+        for (Field *f : dataFields)
+            insertStmt_->bindField(i++, f->value(), def.fields[size_t(f->column_)].type);
+        insertStmt_->step();
+        insertStmt_->reset();
+        currentRowId_ = table_->connection().lastInsertRowId();
+    } else {
+        if (!updateStmt_) {
+            QStringList sets;
+            for (Field *f : dataFields)
+                sets << quoteIdent(f->name()) + " = ?";
+            updateStmt_ = std::make_unique<SqlStatement>(
+                table_->connection(),
+                QString("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteIdent(table_->name()), sets.join(", ")));
+        }
+        updateStmt_->reset();
+        int i = 1;
+        for (Field *f : dataFields)
+            updateStmt_->bindField(i++, f->value(), def.fields[size_t(f->column_)].type);
+        updateStmt_->bind(i, QVariant(currentRowId_));
+        updateStmt_->step();
+        updateStmt_->reset();
+    }
+    ++table_->writeCount;
+}
+
+bool Cursor::viewKeyChanged() const
+{
+    if (state_ == DataSetState::Insert || (filtered_ && OnFilterRecord))
+        return true;
+    QStringList watched = currentIndexFields();
+    if (filtered_ && filterExpr_)
+        for (const auto &t : filterExpr_->tests)
+            watched << t.field;
+    for (const auto &name : watched) {
+        const Field *f = findField(name);
+        if (f && !sameValue(buffer_[size_t(f->index_)], oldBuffer_[size_t(f->index_)]))
+            return true;
+    }
+    return false;
+}
+
+void Cursor::post()
+{
+    requireActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    if (BeforePost)
+        BeforePost(*this);
+    for (;;) {
+        try {
+            checkRequired();
+            writeRecord();
+            break;
+        } catch (const EngineError &e) {
+            DataAction action = DataAction::Fail;
+            if (OnPostError)
+                OnPostError(*this, e, action);
+            if (action == DataAction::Retry)
+                continue;
+            if (action == DataAction::Abort)
+                throw SilentAbort{};
+            throw;
+        }
+    }
+    const bool reload = viewKeyChanged();
+    state_ = DataSetState::Browse;
+    modified_ = false;
+    if (reload) {
+        materialize();
+        positionOn(currentRowId_);
+    } else
+        fetchCurrent();
+    notifyState();
+    notifyData();
+    if (AfterPost)
+        AfterPost(*this);
+    for (Cursor *d : details_)
+        d->masterChanged();
+}
+
+void Cursor::cancel()
+{
+    requireActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    if (BeforeCancel)
+        BeforeCancel(*this);
+    state_ = DataSetState::Browse;
+    modified_ = false;
+    buffer_ = oldBuffer_;
+    if (pos_ >= 0)
+        fetchCurrent();
+    notifyState();
+    notifyData();
+    if (AfterCancel)
+        AfterCancel(*this);
+}
+
+void Cursor::del()
+{
+    requireActive();
+    if (state_ == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (rows_.empty())
+        throw EngineError(QString("%1: Cannot perform this operation on an empty dataset").arg(name_));
+    if (isQuery_)
+        throw EngineError(QString("%1: Cannot modify a read-only dataset").arg(name_));
+    checkBrowseMode();
+    if (BeforeDelete)
+        BeforeDelete(*this);
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    for (;;) {
+        try {
+            db_.aboutToWrite(*table_);
+            SqlStatement s(table_->connection(),
+                           QString("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdent(table_->name())));
+            s.bind(1, QVariant(currentRowId_));
+            s.step();
+            ++table_->writeCount;
+            break;
+        } catch (const EngineError &e) {
+            DataAction action = DataAction::Fail;
+            if (OnDeleteError)
+                OnDeleteError(*this, e, action);
+            if (action == DataAction::Retry)
+                continue;
+            if (action == DataAction::Abort)
+                throw SilentAbort{};
+            throw;
+        }
+    }
+    rows_.erase(rows_.begin() + pos_);
+    rowPosValid_ = false;
+    if (pos_ >= int(rows_.size()))
+        pos_ = int(rows_.size()) - 1;
+    eof_ = rows_.empty();
+    bof_ = rows_.empty() || pos_ == 0;
+    fetchCurrent();
+    notifyData();
+    if (AfterDelete)
+        AfterDelete(*this);
+    afterMove();
+}
+
+// ---------------------------------------------------------------- data sources
+
+void Cursor::attach(DataSource *ds)
+{
+    if (std::find(sources_.begin(), sources_.end(), ds) == sources_.end())
+        sources_.push_back(ds);
+}
+
+void Cursor::detach(DataSource *ds) { sources_.erase(std::remove(sources_.begin(), sources_.end(), ds), sources_.end()); }
+
+void Cursor::enableControls()
+{
+    if (disabled_ > 0 && --disabled_ == 0 && pendingNotify_) {
+        pendingNotify_ = false;
+        notifyState();
+        notifyData();
+    }
+}
+
+#define VYMAR_NOTIFY(member, ...)                                                                                  \
+    do {                                                                                                           \
+        if (disabled_ > 0) {                                                                                       \
+            pendingNotify_ = true;                                                                                 \
+            return;                                                                                                \
+        }                                                                                                          \
+        for (DataSource *ds : std::vector<DataSource *>(sources_))                                                 \
+            if (ds->member)                                                                                        \
+                ds->member(__VA_ARGS__);                                                                           \
+    } while (0)
+
+void Cursor::notifyScroll() { VYMAR_NOTIFY(onScroll); }
+void Cursor::notifyData() { VYMAR_NOTIFY(onDataChange); }
+void Cursor::notifyState() { VYMAR_NOTIFY(onStateChange); }
+void Cursor::notifyField(Field *f) { VYMAR_NOTIFY(onFieldChange, f); }
+
+#undef VYMAR_NOTIFY
+
+// ---------------------------------------------------------------- queries
+
+void Query::bindParams(SqlStatement &s) const
+{
+    for (auto it = params_.begin(); it != params_.end(); ++it) {
+        const int i = s.parameterIndex(it.key());
+        if (i > 0)
+            s.bind(i, it.value());
+    }
+}
+
+void Query::loadQueryRows()
+{
+    auto t = database().acquire(Database::tableOfStatement(sql_));
+    SqlStatement s(t->connection(), sql_);
+    bindParams(s);
+    queryRows_.clear();
+    std::vector<std::pair<QString, FieldType>> cols;
+    std::vector<bool> typed;
+    for (int c = 0; c < s.columnCount(); ++c) {
+        const QString decl = s.columnDeclType(c);
+        cols.emplace_back(s.columnName(c), decl.isEmpty() ? FieldType::Float : fieldTypeFromSqlName(decl));
+        typed.push_back(!decl.isEmpty());
+    }
+    bool firstRow = true;
+    while (s.step()) {
+        std::vector<QVariant> row;
+        for (int c = 0; c < s.columnCount(); ++c) {
+            if (!typed[size_t(c)] && firstRow && !s.isNull(c)) {
+                // An expression column (max(...), count(*)): typed by its first value.
+                const int st = sqlite3_column_type(s.handle(), c);
+                cols[size_t(c)].second = st == SQLITE_INTEGER ? FieldType::Integer
+                                       : st == SQLITE_FLOAT   ? FieldType::Float
+                                                              : FieldType::String;
+                typed[size_t(c)] = true;
+            }
+            row.push_back(s.field(c, cols[size_t(c)].second));
+        }
+        queryRows_.push_back(std::move(row));
+        firstRow = false;
+    }
+    queryColumns_ = cols;
+    // Fields: declared ones are matched by name; otherwise one per column.
+    bool anyData = false;
+    for (const auto &f : fields_)
+        anyData |= f->kind() == FieldKind::Data;
+    if (!anyData || autoFields_) {
+        autoFields_ = true;
+        std::vector<std::unique_ptr<Field>> kept;
+        for (auto &f : fields_)
+            if (f->kind() != FieldKind::Data)
+                kept.push_back(std::move(f));
+        fields_.clear();
+        for (const auto &[name, type] : cols)
+            fields_.push_back(std::make_unique<Field>(*this, name, FieldKind::Data, type, 0));
+        for (auto &f : kept)
+            fields_.push_back(std::move(f));
+        for (size_t i = 0; i < fields_.size(); ++i)
+            fields_[i]->index_ = int(i);
+    }
+    for (auto &f : fields_) {
+        if (f->kind() != FieldKind::Data)
+            continue;
+        f->column_ = -1;
+        for (size_t c = 0; c < cols.size(); ++c)
+            if (cols[c].first.compare(f->name(), Qt::CaseInsensitive) == 0) {
+                f->column_ = int(c);
+                f->type_ = cols[c].second;
+            }
+    }
+    rows_.clear();
+}
+
+int Query::execSql()
+{
+    auto t = database().acquire(Database::tableOfStatement(sql_));
+    database().aboutToWrite(*t);
+    SqlStatement s(t->connection(), sql_);
+    bindParams(s);
+    s.step();
+    ++t->writeCount;
+    return t->connection().changes();
+}

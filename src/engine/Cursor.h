@@ -1,0 +1,246 @@
+#pragma once
+// A cursor over one table of the database (or over the result of a query):
+// an ordered, optionally ranged and filtered view of the rows, a current
+// record with its fields, the edit states, and the events through which the
+// data modules keep their rules.
+//
+// Method. Opening or re-ordering a cursor lists the row ids of its view in
+// index order (one SQL statement); the current record is read by row id when
+// the cursor moves, so a cursor over a large table stays cheap and always
+// shows the stored values. Lookup fields are read by key at the same time and
+// the OnCalcFields handler fills the calculated fields. Every post and delete
+// is its own committed transaction unless the database runs a batch.
+#include "engine/Database.h"
+#include "engine/Field.h"
+
+#include <QMap>
+#include <QVariantList>
+#include <map>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class DataSource;
+struct FilterExpression;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields };
+
+// Answer of an OnPostError / OnDeleteError handler.
+enum class DataAction { Fail, Abort, Retry };
+
+enum LocateOption : int { loCaseInsensitive = 1, loPartialKey = 2 };
+
+using Bookmark = qint64;   // the row id; 0 = none
+inline constexpr Bookmark kNoBookmark = 0;
+
+class Cursor {
+public:
+    using Event = std::function<void(Cursor &)>;
+
+    Cursor(Database &db, QString name, QString tableName = {});
+    virtual ~Cursor();
+    Cursor(const Cursor &) = delete;
+    Cursor &operator=(const Cursor &) = delete;
+
+    const QString &name() const { return name_; }
+    Database &database() const { return db_; }
+    const QString &tableName() const { return tableName_; }
+    void setTableName(const QString &t);
+
+    // --- declared fields (before opening). Without declarations every stored field is reachable.
+    Field &addField(const QString &name);
+    Field &addCalcField(const QString &name, FieldType type, int size = 0);
+    Field &addLookupField(const QString &name, FieldType type, int size, const QString &keyFields,
+                          Cursor *lookupDataSet, const QString &lookupKeyFields,
+                          const QString &lookupResultField);
+    Field *findField(const QString &name) const;                 // case-insensitive; nullptr when absent
+    Field &fieldByName(const QString &name) const;               // throws when absent
+    Field &operator[](const QString &name) const { return fieldByName(name); }
+    const std::vector<std::unique_ptr<Field>> &fields() const { return fields_; }
+    int fieldCount() const { return int(fields_.size()); }
+    bool autoCalcFields = true;
+
+    // --- open / close
+    void open();
+    void close();
+    bool active() const { return state_ != DataSetState::Inactive; }
+    void setActive(bool a) { a ? open() : close(); }
+    DataSetState state() const { return state_; }
+    bool exclusive = false;   // reserved: the table is opened for this cursor only
+
+    // --- order, range, filter
+    void setIndexName(const QString &name);                      // "" = primary index
+    const QString &indexName() const { return indexName_; }
+    void setIndexFieldNames(const QString &fields);              // ad-hoc order "A;B"
+    const QString &indexFieldNames() const { return indexFieldNames_; }
+    QStringList currentIndexFields() const;
+    void setRange(const QVariantList &start, const QVariantList &end);
+    void cancelRange();
+    bool hasRange() const { return hasRange_; }
+    void setFilter(const QString &expression);                   // "Cracha=5", "(A=1)And(B=2)"
+    const QString &filter() const { return filterText_; }
+    void setFiltered(bool f);
+    bool filtered() const { return filtered_; }
+    std::function<void(Cursor &, bool &accept)> OnFilterRecord;
+    // Master-detail: this cursor shows the rows whose current index fields
+    // equal the master's `masterFields` of its current record.
+    void setMasterSource(Cursor *master, const QString &masterFields);
+    Cursor *masterSource() const { return master_; }
+
+    // --- navigation
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool isEmpty() const { return rows_.empty(); }
+    int recordCount() const { return int(rows_.size()); }
+    int recNo() const { return pos_ + 1; }                       // 1-based; 0 when empty
+    void setRecNo(int n);
+    void refresh();                                              // re-reads the view, stays on the record
+    bool findKey(const QVariantList &values);                    // exact, on the current index fields
+    void findNearest(const QVariantList &values);
+    bool locate(const QString &fields, const QVariantList &values, int options = 0);
+    // Value of a field in the row that matches without moving the cursor ({} when none).
+    QVariant lookup(const QString &keyFields, const QVariantList &values, const QString &resultField);
+    Bookmark getBookmark() const;
+    void gotoBookmark(Bookmark b);                               // throws when the record is gone
+    bool bookmarkValid(Bookmark b) const;
+
+    // --- editing
+    void append();
+    void insert();
+    void edit();
+    void post();
+    void cancel();
+    void del();
+    // Checks the stored value of a data field of the current record, as a window would check before saving.
+    bool modified() const { return modified_; }
+
+    // Reading another row without moving the cursor (grids): the values of
+    // every field of row `row` (0-based), calculated and lookup fields included.
+    std::vector<QVariant> rowValues(int row);
+
+    // --- events
+    Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    Event BeforeInsert, AfterInsert, OnNewRecord;
+    Event BeforeEdit, AfterEdit;
+    Event BeforePost, AfterPost;
+    Event BeforeCancel, AfterCancel;
+    Event BeforeDelete, AfterDelete;
+    Event BeforeScroll, AfterScroll;
+    Event OnCalcFields;
+    std::function<void(Cursor &, const EngineError &, DataAction &)> OnPostError;
+    std::function<void(Cursor &, const EngineError &, DataAction &)> OnDeleteError;
+
+    // --- data sources (windows) and display freezing
+    void disableControls() { ++disabled_; }
+    void enableControls();
+    bool controlsDisabled() const { return disabled_ > 0; }
+    void attach(DataSource *ds);
+    void detach(DataSource *ds);
+
+    // For the record buffer of Field.
+    const QVariant &bufferValue(int index) const;
+    void setBufferValue(Field &f, const QVariant &v);
+
+protected:
+    friend class Query;
+    // Query cursors fill these instead of reading a table.
+    bool isQuery_ = false;
+    std::vector<std::vector<QVariant>> queryRows_;
+    std::vector<std::pair<QString, FieldType>> queryColumns_;
+    virtual void loadQueryRows() {}
+
+private:
+    void requireActive() const;
+    void checkBrowseMode();              // posts a modified record, cancels an unmodified one
+    const IndexDef *currentIndex() const;
+    void reloadView(bool keepRecord);
+    bool viewKeyChanged() const;
+    void bindFields();
+    void materialize();                  // lists the row ids of the view
+    QString orderSql() const;
+    QString whereSql(std::vector<std::pair<QVariant, FieldType>> &binds) const;
+    bool passesCallbackFilter(qint64 rowid);
+    void loadRecord(qint64 rowid, std::vector<QVariant> &buffer);
+    void computeLookups(std::vector<QVariant> &buffer);
+    void computeCalcFields();
+    void fetchCurrent();
+    void positionOn(qint64 rowid);
+    int positionOf(qint64 rowid);
+    void afterMove();
+    void notifyScroll();
+    void notifyData();
+    void notifyField(Field *f);
+    void notifyState();
+    void masterChanged();
+    void writeRecord();
+    void checkRequired();
+    void initNewRecord();
+    void doInsert();
+    std::vector<qint64> matchingRows(const QStringList &fields, const QVariantList &values, int options);
+
+    Database &db_;
+    QString name_;
+    QString tableName_;
+    std::shared_ptr<OpenTable> table_;
+    quint64 seenWrites_ = 0;
+    std::vector<std::unique_ptr<Field>> fields_;
+    bool declared_ = false;              // fields declared at design time
+    DataSetState state_ = DataSetState::Inactive;
+
+    QString indexName_;
+    QString indexFieldNames_;
+    bool hasRange_ = false;
+    QVariantList rangeStart_, rangeEnd_;
+    QString filterText_;
+    std::shared_ptr<FilterExpression> filterExpr_;
+    bool filtered_ = false;
+    Cursor *master_ = nullptr;
+    QString masterFields_;
+    std::vector<Cursor *> details_;
+
+    std::vector<qint64> rows_;           // row ids of the view in order (query: row numbers)
+    std::unordered_map<qint64, int> rowPos_;
+    bool rowPosValid_ = false;
+    int pos_ = -1;
+    bool eof_ = true, bof_ = true;
+    std::vector<QVariant> buffer_;       // current record
+    std::vector<QVariant> oldBuffer_;    // before edit
+    qint64 currentRowId_ = 0;
+    bool modified_ = false;
+    int disabled_ = 0;
+    bool pendingNotify_ = false;
+    std::vector<DataSource *> sources_;
+    std::unique_ptr<SqlStatement> fetchStmt_;
+    std::unique_ptr<SqlStatement> insertStmt_;
+    std::unique_ptr<SqlStatement> updateStmt_;
+    std::map<QString, std::unique_ptr<SqlStatement>> lookupStmts_;
+    std::shared_ptr<OpenTable> lookupTable_;
+    bool autoFields_ = false;            // query fields made from the result columns
+};
+
+// A query: SQL text naming one table, with ":name" parameters; open() runs a
+// SELECT and shows its rows read-only, execSql() runs any other statement.
+class Query : public Cursor {
+public:
+    Query(Database &db, QString name) : Cursor(db, std::move(name)) { isQuery_ = true; }
+    void setSql(const QString &sql) { sql_ = sql; }
+    const QString &sql() const { return sql_; }
+    void setParam(const QString &name, const QVariant &value) { params_[name] = value; }
+    QVariant param(const QString &name) const { return params_.value(name); }
+    void clearParams() { params_.clear(); }
+    int execSql();
+
+protected:
+    void loadQueryRows() override;
+
+private:
+    void bindParams(SqlStatement &s) const;
+    QString sql_;
+    QMap<QString, QVariant> params_;
+};

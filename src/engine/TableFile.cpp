@@ -1,0 +1,549 @@
+#include "engine/TableFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <limits>
+
+// Method. A table file is an ordinary SQLite database. The rows live in a
+// table named after the table; our own three tables carry what the engine
+// must know beyond SQL: the header attributes, the field definitions with the
+// field numbers that a restructure uses to keep data, and the index
+// definitions with their options and compression (compression has no effect
+// on storage; it is kept so that a check finds the file matching).
+//
+// Every change of shape (create, restructure, optimise, index rebuild) runs
+// inside one transaction: an interruption leaves the file as it was before.
+// Salvage never writes into the damaged file: it builds a fresh file beside
+// it, then swaps the two by renaming, keeping the damaged one as ".damaged".
+
+namespace {
+
+const char *kHeaderDdl =
+    "CREATE TABLE VymarHeader (Key TEXT PRIMARY KEY, Value TEXT);"
+    "CREATE TABLE VymarFields (Position INTEGER PRIMARY KEY, Number INTEGER, Name TEXT, Type TEXT,"
+    " Size INTEGER, Required INTEGER, DefaultValue TEXT, MinValue TEXT, MaxValue TEXT,"
+    " Description TEXT, CaseRule INTEGER);"
+    "CREATE TABLE VymarIndexes (Position INTEGER PRIMARY KEY, Name TEXT, Fields TEXT, Options INTEGER,"
+    " Compression INTEGER);";
+
+QString typeToText(FieldType t) { return QString::fromLatin1(sqlTypeName(t)); }
+
+void readDefinitionFrom(SqlConnection &c, TableDefinition &def, QString &tableName)
+{
+    def = {};
+    {
+        SqlStatement s(c, "SELECT Key, Value FROM VymarHeader");
+        while (s.step()) {
+            const QString k = s.text(0), v = s.text(1);
+            auto &a = def.attributes;
+            if (k == "Version") a.version = v;
+            else if (k == "Description") a.description = v;
+            else if (k == "Password") a.password = v;
+            else if (k == "BlobBlockSize") a.blobBlockSize = v.toInt();
+            else if (k == "Language") a.language = v.toInt();
+            else if (k == "SortId") a.sortId = v.toInt();
+            else if (k == "UserMajor") a.userMajor = v.toInt();
+            else if (k == "UserMinor") a.userMinor = v.toInt();
+            else if (k == "LastAutoInc") a.lastAutoInc = v.toLongLong();
+            else if (k == "TableName") tableName = v;
+        }
+    }
+    {
+        SqlStatement s(c, "SELECT Number, Name, Type, Size, Required, DefaultValue, MinValue, MaxValue,"
+                          " Description, CaseRule FROM VymarFields ORDER BY Position");
+        while (s.step()) {
+            FieldDef f;
+            f.number = int(s.int64(0));
+            f.name = s.text(1);
+            f.type = fieldTypeFromSqlName(s.text(2));
+            f.size = int(s.int64(3));
+            f.required = s.int64(4) != 0;
+            f.defaultValue = s.text(5);
+            f.minValue = s.text(6);
+            f.maxValue = s.text(7);
+            f.description = s.text(8);
+            f.caseRule = int(s.int64(9));
+            def.fields.push_back(f);
+        }
+    }
+    {
+        SqlStatement s(c, "SELECT Name, Fields, Options, Compression FROM VymarIndexes ORDER BY Position");
+        while (s.step())
+            def.indexes.push_back({s.text(0), s.text(1), int(s.int64(2)), int(s.int64(3))});
+    }
+    if (def.fields.empty())
+        throw EngineError(QString("Table file %1 has no field definitions").arg(c.path()), EngineError::Corrupt);
+}
+
+void writeDefinitionTables(SqlConnection &c, const TableDefinition &def, const QString &tableName)
+{
+    c.exec("DELETE FROM VymarHeader; DELETE FROM VymarFields; DELETE FROM VymarIndexes;");
+    const auto &a = def.attributes;
+    const std::pair<QString, QString> header[] = {
+        {"Version", a.version}, {"Description", a.description}, {"Password", a.password},
+        {"Encrypted", a.password.isEmpty() ? "False" : "True"},
+        {"BlobBlockSize", QString::number(a.blobBlockSize)}, {"Language", QString::number(a.language)},
+        {"SortId", QString::number(a.sortId)}, {"UserMajor", QString::number(a.userMajor)},
+        {"UserMinor", QString::number(a.userMinor)}, {"LastAutoInc", QString::number(a.lastAutoInc)},
+        {"TableName", tableName}};
+    {
+        SqlStatement s(c, "INSERT INTO VymarHeader (Key, Value) VALUES (?, ?)");
+        for (const auto &[k, v] : header) {
+            s.reset();
+            s.bind(1, k);
+            s.bind(2, v);
+            s.step();
+        }
+    }
+    {
+        SqlStatement s(c, "INSERT INTO VymarFields VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+        int pos = 0;
+        for (const auto &f : def.fields) {
+            s.reset();
+            s.bind(1, ++pos);
+            s.bind(2, f.number);
+            s.bind(3, f.name);
+            s.bind(4, typeToText(f.type));
+            s.bind(5, f.size);
+            s.bind(6, f.required ? 1 : 0);
+            s.bind(7, f.defaultValue);
+            s.bind(8, f.minValue);
+            s.bind(9, f.maxValue);
+            s.bind(10, f.description);
+            s.bind(11, f.caseRule);
+            s.step();
+        }
+    }
+    {
+        SqlStatement s(c, "INSERT INTO VymarIndexes VALUES (?,?,?,?,?)");
+        int pos = 0;
+        for (const auto &ix : def.indexes) {
+            s.reset();
+            s.bind(1, ++pos);
+            s.bind(2, ix.name);
+            s.bind(3, ix.fields);
+            s.bind(4, ix.options);
+            s.bind(5, ix.compression);
+            s.step();
+        }
+    }
+}
+
+QString createTableSql(const QString &name, const std::vector<FieldDef> &fields)
+{
+    QStringList cols;
+    for (const auto &f : fields)
+        cols << TableFile::columnSql(f);
+    return QString("CREATE TABLE %1 (%2)").arg(quoteIdent(name), cols.join(", "));
+}
+
+void createIndexes(SqlConnection &c, const QString &table, const std::vector<IndexDef> &indexes)
+{
+    for (const auto &ix : indexes)
+        c.exec(TableFile::createIndexSql(table, ix));
+}
+
+QString primaryOrder(const TableDefinition &def)
+{
+    const IndexDef *p = def.primaryIndex();
+    if (!p)
+        return "rowid";
+    QStringList parts;
+    for (const auto &f : p->fieldList())
+        parts << quoteIdent(f);
+    return parts.join(", ");
+}
+
+// Keeps a transaction open until commit(); rolls back otherwise.
+class Transaction {
+public:
+    explicit Transaction(SqlConnection &c) : c_(c) { c_.exec("BEGIN IMMEDIATE"); }
+    ~Transaction()
+    {
+        if (!done_)
+            sqlite3_exec(c_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void commit()
+    {
+        c_.exec("COMMIT");
+        done_ = true;
+    }
+private:
+    SqlConnection &c_;
+    bool done_ = false;
+};
+
+void checkFileSize(SqlConnection &c, const QString &path)
+{
+    SqlStatement pc(c, "PRAGMA page_count");
+    pc.step();
+    const qint64 pages = pc.int64(0);
+    SqlStatement ps(c, "PRAGMA page_size");
+    ps.step();
+    const qint64 pageSize = ps.int64(0);
+    if (QFileInfo(path).size() < pages * pageSize)
+        throw EngineError(QString("Table file %1 is damaged: the file is shorter than its contents").arg(path),
+                          EngineError::Corrupt);
+}
+
+void renameReplacing(const QString &from, const QString &to)
+{
+    if (QFile::exists(to) && !QFile::remove(to))
+        throw EngineError(QString("Cannot replace %1").arg(to));
+    if (!QFile::rename(from, to))
+        throw EngineError(QString("Cannot rename %1 to %2").arg(from, to));
+}
+
+} // namespace
+
+const FieldDef *TableDefinition::field(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? nullptr : &fields[size_t(i)];
+}
+
+int TableDefinition::fieldIndex(const QString &name) const
+{
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+const IndexDef *TableDefinition::index(const QString &name) const
+{
+    if (name.isEmpty())
+        return primaryIndex();
+    for (const auto &ix : indexes)
+        if (ix.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &ix;
+    return nullptr;
+}
+
+const IndexDef *TableDefinition::primaryIndex() const
+{
+    for (const auto &ix : indexes)
+        if (ix.options & ixPrimary)
+            return &ix;
+    return nullptr;
+}
+
+QString TableFile::columnSql(const FieldDef &f)
+{
+    QString type = typeToText(f.type);
+    if (f.type == FieldType::String)
+        type += QString("(%1)").arg(f.size);
+    QString sql = quoteIdent(f.name) + ' ' + type;
+    if (!f.defaultValue.isEmpty()) {
+        if (f.type == FieldType::Boolean)
+            sql += f.defaultValue.compare("true", Qt::CaseInsensitive) == 0 ? " DEFAULT 1" : " DEFAULT 0";
+        else {
+            QString v = f.defaultValue;
+            v.replace('\'', "''");
+            sql += " DEFAULT '" + v + "'";
+        }
+    }
+    return sql;
+}
+
+QString TableFile::indexSqlName(const QString &table, const IndexDef &ix)
+{
+    return table + '$' + (ix.options & ixPrimary ? QString("primary") : ix.name);
+}
+
+QString TableFile::createIndexSql(const QString &table, const IndexDef &ix)
+{
+    QStringList cols;
+    for (const auto &f : ix.fieldList()) {
+        QString col = quoteIdent(f);
+        if (ix.options & ixCaseInsensitive)
+            col += QString(" COLLATE ") + kFoldCollation;
+        if (ix.options & ixDescending)
+            col += " DESC";
+        cols << col;
+    }
+    return QString("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(ix.isUnique() ? "UNIQUE " : "", quoteIdent(indexSqlName(table, ix)), quoteIdent(table),
+             cols.join(", "));
+}
+
+TableFile::TableFile(const QString &path, bool exclusive, const QString &vfs) : path_(path)
+{
+    if (!QFileInfo::exists(path))
+        throw EngineError(QString("Table file %1 does not exist").arg(path), EngineError::NotFound);
+    conn_ = std::make_unique<SqlConnection>(path, SqlConnection::Mode::ReadWrite, vfs);
+    if (exclusive) {
+        conn_->exec("PRAGMA locking_mode=EXCLUSIVE");
+        conn_->exec("BEGIN EXCLUSIVE");
+        conn_->exec("COMMIT");
+    }
+    readDefinition();
+    checkFileSize(*conn_, path);
+}
+
+TableFile::~TableFile() = default;
+
+void TableFile::readDefinition()
+{
+    tableName_.clear();
+    readDefinitionFrom(*conn_, def_, tableName_);
+    if (tableName_.isEmpty())
+        tableName_ = QFileInfo(path_).completeBaseName();
+    // The data table must be there and readable.
+    SqlStatement s(*conn_, QString("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"));
+    s.bind(1, tableName_);
+    s.step();
+    if (s.int64(0) == 0)
+        throw EngineError(QString("Table file %1 has no table %2").arg(path_, tableName_), EngineError::Corrupt);
+}
+
+void TableFile::create(const QString &path, const TableDefinition &def, const QString &vfs)
+{
+    if (QFileInfo::exists(path))
+        throw EngineError(QString("Table file %1 already exists").arg(path));
+    const QString table = QFileInfo(path).completeBaseName();
+    try {
+        SqlConnection c(path, SqlConnection::Mode::ReadWriteCreate, vfs);
+        Transaction t(c);
+        c.exec(kHeaderDdl);
+        c.exec(createTableSql(table, def.fields));
+        createIndexes(c, table, def.indexes);
+        writeDefinitionTables(c, def, table);
+        t.commit();
+    } catch (...) {
+        QFile::remove(path);
+        QFile::remove(path + "-journal");
+        throw;
+    }
+}
+
+QString TableFile::readVersion(const QString &path, const QString &vfs)
+{
+    try {
+        SqlConnection c(path, SqlConnection::Mode::ReadOnly, vfs);
+        SqlStatement s(c, "SELECT Value FROM VymarHeader WHERE Key='Version'");
+        return s.step() ? s.text(0) : QString();
+    } catch (const EngineError &) {
+        return {};
+    }
+}
+
+bool TableFile::restructure(const TableDefinition &target, const PercentProgress &progress)
+{
+    if (target.fields == def_.fields && target.indexes == def_.indexes) {
+        if (!(target.attributes == def_.attributes)) {
+            Transaction t(*conn_);
+            writeDefinitionTables(*conn_, target, tableName_);
+            t.commit();
+            def_ = target;
+        }
+        return false;
+    }
+    if (progress) progress(0);
+    {
+        Transaction t(*conn_);
+        const QString tmp = "VymarRestructure";
+        conn_->exec("DROP TABLE IF EXISTS " + tmp);
+        conn_->exec(createTableSql(tmp, target.fields));
+        QStringList to, from;
+        for (const auto &f : target.fields) {
+            if (f.number <= 0)
+                continue;
+            for (const auto &old : def_.fields)
+                if (old.number == f.number) {
+                    to << quoteIdent(f.name);
+                    from << quoteIdent(old.name);
+                }
+        }
+        if (!to.isEmpty())
+            conn_->exec(QString("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                            .arg(tmp, to.join(", "), from.join(", "), quoteIdent(tableName_)));
+        if (progress) progress(50);
+        conn_->exec("DROP TABLE " + quoteIdent(tableName_));
+        conn_->exec(QString("ALTER TABLE %1 RENAME TO %2").arg(tmp, quoteIdent(tableName_)));
+        createIndexes(*conn_, tableName_, target.indexes);
+        writeDefinitionTables(*conn_, target, tableName_);
+        t.commit();
+    }
+    def_ = target;
+    if (progress) progress(100);
+    return true;
+}
+
+void TableFile::rebuildIndexes(const StepProgress &progress)
+{
+    if (progress) progress("Rebuilding indexes", 0);
+    Transaction t(*conn_);
+    QStringList names;
+    {
+        SqlStatement s(*conn_, "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? AND sql IS NOT NULL");
+        s.bind(1, tableName_);
+        while (s.step())
+            names << s.text(0);
+    }
+    for (const auto &n : names)
+        conn_->exec("DROP INDEX " + quoteIdent(n));
+    createIndexes(*conn_, tableName_, def_.indexes);
+    t.commit();
+    if (progress) progress("Rebuilding indexes", 100);
+}
+
+bool TableFile::integrityOk()
+{
+    try {
+        SqlStatement s(*conn_, "PRAGMA integrity_check");
+        return s.step() && s.text(0) == "ok";
+    } catch (const EngineError &) {
+        return false;
+    }
+}
+
+void TableFile::optimise(const PercentProgress &progress)
+{
+    if (progress) progress(0);
+    {
+        Transaction t(*conn_);
+        const QString tmp = "VymarOptimise";
+        conn_->exec("DROP TABLE IF EXISTS " + tmp);
+        conn_->exec(createTableSql(tmp, def_.fields));
+        conn_->exec(QString("INSERT INTO %1 SELECT * FROM %2 ORDER BY %3")
+                        .arg(tmp, quoteIdent(tableName_), primaryOrder(def_)));
+        if (progress) progress(50);
+        conn_->exec("DROP TABLE " + quoteIdent(tableName_));
+        conn_->exec(QString("ALTER TABLE %1 RENAME TO %2").arg(tmp, quoteIdent(tableName_)));
+        createIndexes(*conn_, tableName_, def_.indexes);
+        t.commit();
+    }
+    conn_->exec("VACUUM");
+    if (progress) progress(100);
+}
+
+void TableFile::upgrade(const QString &toVersion, const StepProgress &progress)
+{
+    // Files of the previous format differ from the current one only in their
+    // version mark; the steps are reported as for any upgrade.
+    if (progress) progress("Upgrading field definitions", 0);
+    Transaction t(*conn_);
+    SqlStatement s(*conn_, "UPDATE VymarHeader SET Value=? WHERE Key='Version'");
+    s.bind(1, toVersion);
+    s.step();
+    if (progress) progress("Upgrading records", 50);
+    t.commit();
+    def_.attributes.version = toVersion;
+    if (progress) progress("Upgrading BLOB blocks", 100);
+}
+
+qint64 TableFile::salvage(const QString &path, const TableDefinition *fallback, const StepProgress &progress,
+                          const QString &vfs)
+{
+    if (progress) progress("Repairing headers", 0);
+    const QString table = QFileInfo(path).completeBaseName();
+    TableDefinition def;
+    QString storedName;
+    QStringList oldColumns;
+    std::unique_ptr<SqlConnection> old;
+    try {
+        old = std::make_unique<SqlConnection>(path, SqlConnection::Mode::ReadOnly, vfs);
+    } catch (const EngineError &) {
+    }
+    bool ownHeader = false;
+    if (old) {
+        try {
+            readDefinitionFrom(*old, def, storedName);
+            ownHeader = true;
+        } catch (const EngineError &) {
+        }
+        try {
+            SqlStatement s(*old, QString("PRAGMA table_info(%1)").arg(quoteIdent(table)));
+            while (s.step())
+                oldColumns << s.text(1);
+        } catch (const EngineError &) {
+        }
+    }
+    if (!ownHeader) {
+        if (!fallback)
+            throw EngineError(QString("Table file %1 cannot be repaired: its definition is unreadable").arg(path),
+                              EngineError::Corrupt);
+        def = *fallback;
+    }
+    if (def.attributes.version.isEmpty())
+        def.attributes.version = fallback ? fallback->attributes.version : QString("3.00");
+
+    const QString fresh = path + ".repair";
+    QFile::remove(fresh);
+    QFile::remove(fresh + "-journal");
+    TableFile::create(fresh, TableDefinition{def.attributes, def.fields, {}}, vfs);
+    qint64 salvaged = 0;
+    {
+        SqlConnection out(fresh, SqlConnection::Mode::ReadWrite, vfs);
+        QStringList cols;
+        for (const auto &f : def.fields)
+            for (const auto &oc : oldColumns)
+                if (oc.compare(f.name, Qt::CaseInsensitive) == 0)
+                    cols << quoteIdent(f.name);
+        if (progress) progress("Repairing record and BLOB data", 10);
+        if (old && !cols.isEmpty()) {
+            Transaction t(out);
+            QStringList params;
+            for (int i = 0; i < cols.size(); ++i)
+                params << "?";
+            SqlStatement ins(out, QString("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(quoteIdent(table), cols.join(", "), params.join(", ")));
+            const QString select = QString("SELECT rowid, %1 FROM %2 WHERE rowid > ? ORDER BY rowid")
+                                       .arg(cols.join(", "), quoteIdent(table));
+            qint64 last = std::numeric_limits<qint64>::min();
+            qint64 skip = 1;
+            for (int attempt = 0; attempt < 200; ++attempt) {
+                try {
+                    SqlStatement s(*old, select);
+                    s.bind(1, QVariant(last));
+                    while (s.step()) {
+                        ins.reset();
+                        for (int i = 0; i < cols.size(); ++i)
+                            ins.bind(i + 1, s.natural(i + 1));
+                        ins.step();
+                        ++salvaged;
+                        last = s.int64(0);
+                        skip = 1;
+                    }
+                    break;
+                } catch (const EngineError &e) {
+                    if (e.kind() != EngineError::Corrupt)
+                        break;
+                    // Step over the unreadable stretch, a little further each time.
+                    if (last == std::numeric_limits<qint64>::min())
+                        last = 0;
+                    if (last > std::numeric_limits<qint64>::max() - skip)
+                        break;
+                    last += skip;
+                    skip = std::min<qint64>(skip * 4, qint64(1) << 40);
+                }
+            }
+            t.commit();
+        }
+        if (progress) progress("Rebuilding indexes", 80);
+        // Rows that now clash on a unique key are dropped, the first one kept.
+        Transaction t(out);
+        for (const auto &ix : def.indexes) {
+            if (ix.isUnique()) {
+                QStringList keyCols;
+                for (const auto &f : ix.fieldList())
+                    keyCols << quoteIdent(f) + (ix.options & ixCaseInsensitive ? QString(" COLLATE ") + kFoldCollation
+                                                                               : QString());
+                out.exec(QString("DELETE FROM %1 WHERE rowid NOT IN (SELECT min(rowid) FROM %1 GROUP BY %2)")
+                             .arg(quoteIdent(table), keyCols.join(", ")));
+            }
+            out.exec(createIndexSql(table, ix));
+        }
+        writeDefinitionTables(out, def, table);
+        t.commit();
+    }
+    old.reset();
+    renameReplacing(path, path + ".damaged");
+    if (QFile::exists(path + "-journal"))
+        renameReplacing(path + "-journal", path + ".damaged-journal");
+    renameReplacing(fresh, path);
+    if (progress) progress("Rebuilding indexes", 100);
+    return salvaged;
+}

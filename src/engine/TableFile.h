@@ -1,0 +1,79 @@
+#pragma once
+// One table file "<Name>.DAT": an SQLite database holding the table's rows in
+// a table of the same name, its indexes, and three small tables with the
+// header attributes (VymarHeader), the field definitions with their numbers
+// (VymarFields) and the index definitions (VymarIndexes).
+#include "engine/EngineTypes.h"
+#include "engine/Sqlite.h"
+
+#include <functional>
+#include <memory>
+
+struct TableDefinition {
+    TableAttributes attributes;
+    std::vector<FieldDef> fields;
+    std::vector<IndexDef> indexes;
+    const FieldDef *field(const QString &name) const;   // case-insensitive
+    int fieldIndex(const QString &name) const;          // -1 when absent
+    const IndexDef *index(const QString &name) const;   // "" = primary
+    const IndexDef *primaryIndex() const;
+};
+
+// Repair and upgrade progress: an English step text and a percentage.
+using StepProgress = std::function<void(const QString &step, int percent)>;
+// Restructure and optimise progress: a percentage.
+using PercentProgress = std::function<void(int percent)>;
+
+class TableFile {
+public:
+    // Opens an existing table file; throws EngineError (Corrupt when it is not
+    // a readable table file, Locked when another program holds it exclusively).
+    // exclusive: keeps other connections out until the object is destroyed.
+    explicit TableFile(const QString &path, bool exclusive = false, const QString &vfs = {});
+    ~TableFile();
+
+    // Creates a new, empty table file (the folder must exist).
+    static void create(const QString &path, const TableDefinition &def, const QString &vfs = {});
+    // Reads only the stored format version ("" when unreadable).
+    static QString readVersion(const QString &path, const QString &vfs = {});
+    // Salvages every readable row of a damaged (or any) table file into a
+    // fresh file with the same definition, rebuilding the indexes. The
+    // definition comes from the file's own header when readable, otherwise
+    // from `fallback` (required then). The damaged original is kept beside it
+    // as "<Name>.DAT.damaged". Returns the number of rows salvaged.
+    static qint64 salvage(const QString &path, const TableDefinition *fallback, const StepProgress &progress,
+                          const QString &vfs = {});
+
+    const QString &path() const { return path_; }
+    const QString &tableName() const { return tableName_; }
+    const TableDefinition &definition() const { return def_; }
+    SqlConnection &connection() { return *conn_; }
+
+    // Brings the table to `target`: fields whose number matches an existing
+    // field keep its data, fields not listed are dropped, new fields are empty.
+    // A file that already matches is not rewritten (only differing header
+    // attributes are updated). Returns true when the data table was rebuilt.
+    bool restructure(const TableDefinition &target, const PercentProgress &progress);
+    // Drops and recreates every index (the forced index rebuild of a repair).
+    void rebuildIndexes(const StepProgress &progress);
+    // Integrity check of the whole file.
+    bool integrityOk();
+    // Rewrites the rows in primary-index order and compacts the file.
+    void optimise(const PercentProgress &progress);
+    // Converts a file of an older format version to the current one.
+    void upgrade(const QString &toVersion, const StepProgress &progress);
+
+    // Names of the data table's SQL objects.
+    static QString indexSqlName(const QString &table, const IndexDef &ix);
+    static QString createIndexSql(const QString &table, const IndexDef &ix);
+    static QString columnSql(const FieldDef &f);
+
+private:
+    void readDefinition();
+    void writeHeader(const TableDefinition &def);
+
+    QString path_;
+    QString tableName_;
+    std::unique_ptr<SqlConnection> conn_;
+    TableDefinition def_;
+};

@@ -1,8 +1,101 @@
+// The program entry: settings and main window first, then the data folder
+// (asking for one when needed) and the data modules behind the splash window,
+// then the message loop; the main window opens every table when first shown.
+#include "app/TfrPrincipalSolvane.h"
+#include "app/TfrProgressoCorrecao.h"
+#include "app/TfrSelecionarCaminhoTabelas.h"
+#include "app/TfrSplashSolvane.h"
+#include "data/OpenAllTables.h"
+#include "data/TDmCadastro.h"
+#include "data/TDmPonto.h"
+#include "platform/MessageService.h"
+#include "platform/ui/QtMessageService.h"
+#include "settings/Configuracao.h"
+#include "settings/Language.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <memory>
+
+namespace {
+
+// One program at a time on a data folder: a second start is told so and ends.
+std::unique_ptr<QLockFile> lockDataFolder(const QString &folder)
+{
+    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath("VymarII.lck"));
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return lock;
+    if (lock->error() == QLockFile::LockFailedError) {
+        showMessage(QString::fromUtf8("O Vymar II já está aberto com a pasta das tabelas\n%1\n"
+                                      "Use a janela que já está aberta.")
+                        .arg(QDir::toNativeSeparators(folder)),
+                    QString::fromUtf8("Atenção"), MsgIcon::Warning);
+        return nullptr;
+    }
+    // A folder where no lock can be written (read-only share): run without one.
+    return std::make_unique<QLockFile>(QString());
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("VymarII");
-    return 0;
+    QtMessageService messages;
+    setMessageService(&messages);
+
+    configuracao().restore();
+    setActiveLanguage(kPortugues);
+    TfrPrincipalSolvane principal;
+
+    TfrSelecionarCaminhoTabelas selecionarCaminho;
+    setFolderSelection(&selecionarCaminho);
+
+    std::unique_ptr<TDmCadastro> cadastro;
+    try {
+        cadastro = std::make_unique<TDmCadastro>([] {
+            TfrSplashSolvane splash;
+            splash.exec();
+        });
+    } catch (const EngineError &e) {
+        showMessage(QString::fromUtf8("Não foi possível preparar a pasta das tabelas.\n\n%1").arg(e.message()),
+                    QString::fromUtf8("Erro"), MsgIcon::Error);
+        return 1;
+    }
+    TDmPonto ponto(*cadastro);
+    TfrProgressoCorrecao progressoCorrecao;
+
+    if (cadastro->startupCancelled())
+        return 0;
+    const auto lock = lockDataFolder(configuracao().PastaTabelas_Text);
+    if (!lock)
+        return 0;
+
+    RepairProgressBar pbCorrecao(progressoCorrecao);
+    principal.onFirstShow = [&] {
+        try {
+            const auto report = OpenAllTables(*cadastro, ponto, &pbCorrecao, [&](const QString &table, bool start) {
+                if (start)
+                    progressoCorrecao.showFor(table);
+                else
+                    progressoCorrecao.hideWindow();
+            });
+            if (!report.failedCursors.isEmpty())
+                showMessage(QString::fromUtf8("Problema na abertura das tabelas\n%1\n\n%2")
+                                .arg(report.failedCursors.join(", "), report.lastError),
+                            QString::fromUtf8("Erro"), MsgIcon::Error);
+        } catch (const EngineError &e) {
+            progressoCorrecao.hideWindow();
+            showMessage(QString::fromUtf8("Problema na abertura das tabelas\n\n%1").arg(e.message()),
+                        QString::fromUtf8("Erro"), MsgIcon::Error);
+        }
+    };
+    principal.onClose = [&] {
+        cadastro->dbCadastro.closeAllCursors();
+    };
+    principal.showMaximized();
+    return app.exec();
 }

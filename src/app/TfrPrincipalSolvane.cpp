@@ -45,3 +45,20 @@ TfrPrincipalSolvane::TfrPrincipalSolvane(QWidget *parent)
 TfrPrincipalSolvane::~TfrPrincipalSolvane() { delete ui; }
 
 void TfrPrincipalSolvane::miSairClick() { QApplication::quit(); }
+
+void TfrPrincipalSolvane::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    if (onFirstShow)
+        onFirstShow();
+}
+
+void TfrPrincipalSolvane::closeEvent(QCloseEvent *event)
+{
+    if (onClose)
+        onClose();
+    QMainWindow::closeEvent(event);
+}

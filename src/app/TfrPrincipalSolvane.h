@@ -3,6 +3,7 @@
 // on the right and the status bar. It opens maximized.
 #include <QMainWindow>
 #include <array>
+#include <functional>
 
 class QLabel;
 
@@ -22,7 +23,19 @@ public:
     // The four panels of the status bar, left to right (100, 200, 35 and 50 pixels).
     std::array<QLabel *, 4> statusPanels{};
 
+    // Run once, when the window is first shown (opening of the tables).
+    std::function<void()> onFirstShow;
+    // Run when the window closes (closing of every table).
+    std::function<void()> onClose;
+
 public slots:
     // "Sair" of the menu ends the application at once.
     void miSairClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool shown_ = false;
 };

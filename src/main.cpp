@@ -9,36 +9,15 @@
 #include "data/TDmCadastro.h"
 #include "data/TDmPonto.h"
 #include "platform/MessageService.h"
+#include "platform/SingleInstance.h"
 #include "platform/ui/QtMessageService.h"
 #include "settings/Configuracao.h"
 #include "settings/Language.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLockFile>
 #include <memory>
 
-namespace {
-
-// One program at a time on a data folder: a second start is told so and ends.
-std::unique_ptr<QLockFile> lockDataFolder(const QString &folder)
-{
-    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath("VymarII.lck"));
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-        return lock;
-    if (lock->error() == QLockFile::LockFailedError) {
-        showMessage(QString::fromUtf8("O Vymar II já está aberto com a pasta das tabelas\n%1\n"
-                                      "Use a janela que já está aberta.")
-                        .arg(QDir::toNativeSeparators(folder)),
-                    QString::fromUtf8("Atenção"), MsgIcon::Warning);
-        return nullptr;
-    }
-    // A folder where no lock can be written (read-only share): run without one.
-    return std::make_unique<QLockFile>(QString());
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -23,28 +24,6 @@ void writeAll(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-// Makes a folder read-only for the length of a scope. Root ignores folder
-// permissions, so when running as root the process also takes the identity
-// of "nobody" meanwhile.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const QString &folder) : folder_(QFile::encodeName(folder))
-    {
-        ::chmod(folder_.constData(), 0555);
-        if (::geteuid() == 0)
-            switched_ = ::seteuid(65534) == 0;
-    }
-    ~ReadOnlyFolder()
-    {
-        if (switched_)
-            (void)::seteuid(0);
-        ::chmod(folder_.constData(), 0700);
-    }
-
-private:
-    QByteArray folder_;
-    bool switched_ = false;
-};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "settings/Configuracao.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TempFolder.h"
 
 #include <QFile>
@@ -34,27 +35,6 @@ protected:
     TempFolder tmp;
 };
 
-// Makes a folder read-only for the length of a scope (as "nobody" when root,
-// which ignores folder permissions).
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const QString &folder) : folder_(QFile::encodeName(folder))
-    {
-        ::chmod(folder_.constData(), 0555);
-        if (::geteuid() == 0)
-            switched_ = ::seteuid(65534) == 0;
-    }
-    ~ReadOnlyFolder()
-    {
-        if (switched_)
-            (void)::seteuid(0);
-        ::chmod(folder_.constData(), 0700);
-    }
-
-private:
-    QByteArray folder_;
-    bool switched_ = false;
-};
 
 } // namespace
 

@@ -169,7 +169,13 @@ void Database::rollbackBatch()
         sqlite3_exec(t->connection().handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         ++t->writeCount;
     }
+    // Runs while a BatchScope unwinds, so it must not throw: when the disk
+    // fails under the rollback, the views are re-read on the next reopen.
     for (Cursor *c : cursors_)
-        if (c->active() && c->state() == DataSetState::Browse)
-            c->refresh();
+        if (c->active() && c->state() == DataSetState::Browse) {
+            try {
+                c->refresh();
+            } catch (const EngineError &) {
+            }
+        }
 }

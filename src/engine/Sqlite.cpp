@@ -8,7 +8,7 @@
 // Every table file is opened through SqlConnection so that each connection
 // has the folding collation (indexes created with it cannot be used or
 // updated on a connection that lacks it) and the durability settings:
-// synchronous=FULL with the rollback journal makes every committed post
+// synchronous=EXTRA with the rollback journal makes every committed post
 // survive a crash or power loss once the commit has returned.
 
 namespace {
@@ -183,8 +183,11 @@ SqlConnection::SqlConnection(const QString &path, Mode mode, const QString &vfs)
     sqlite3_busy_timeout(db_, 2000);
     sqlite3_create_collation(db_, kFoldCollation, SQLITE_UTF8, nullptr, foldCompare);
     if (mode != Mode::ReadOnly) {
-        // Durability: a post is on disk when it returns.
-        sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        // Durability: a post is on disk when it returns. EXTRA rather than
+        // FULL: the commit deletes the journal, and only EXTRA syncs the
+        // folder after that, so that a power cut cannot bring the journal
+        // back and roll the committed post away.
+        sqlite3_exec(db_, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
     }
 }
 

@@ -116,7 +116,8 @@ int TfrmCheckTable::CheckTable(const QString &fileNameIn, bool createIfMissing, 
     std::vector<FieldDef> onDisk;
     if (exists) {
         const QString version = TableFile::readVersion(fileName);
-        if (version < target.attributes.version) {
+        // An unreadable version ("") is not an older format: the repair below handles that file.
+        if (!version.isEmpty() && version < target.attributes.version) {
             RepairTableVersion2(fileName, bar_, label_);
             try {
                 TableFile(fileName, true).upgrade(target.attributes.version, stepProgress);
@@ -141,15 +142,16 @@ int TfrmCheckTable::CheckTable(const QString &fileNameIn, bool createIfMissing, 
     }
 
     // Fields keep the number of the stored field of the same name; new ones
-    // are numbered after the largest kept number.
+    // are numbered after every stored field, dropped ones included, so that
+    // a new field never inherits the data of a field being dropped.
     int largest = 0;
+    for (const auto &d : onDisk)
+        largest = std::max(largest, d.number);
     for (auto &f : target.fields) {
         f.number = 0;
         for (const auto &d : onDisk)
-            if (d.name == f.name) {
+            if (d.name == f.name)
                 f.number = d.number;
-                largest = std::max(largest, d.number);
-            }
     }
     for (auto &f : target.fields)
         if (f.number == 0)

@@ -3,7 +3,13 @@
 #include <QDate>
 #include <QDateTime>
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <cmath>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 // Every table file is opened through SqlConnection so that each connection
 // has the folding collation (indexes created with it cannot be used or
@@ -27,6 +33,18 @@ int foldCompare(void *, int len1, const void *p1, int len2, const void *p2)
     const QString b = QString::fromUtf8(static_cast<const char *>(p2), len2);
     const int c = foldForCompare(a).compare(foldForCompare(b));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// Whether this process may create files in the folder of `path` (by its
+// effective identity, as the file system will judge it).
+bool folderWritable(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    return ::faccessat(AT_FDCWD, QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK,
+                       AT_EACCESS) == 0;
+#else
+    return QFileInfo(QFileInfo(path).absolutePath()).isWritable();
+#endif
 }
 
 const char *sqliteMessage(sqlite3 *db, int rc)
@@ -176,6 +194,10 @@ SqlConnection::SqlConnection(const QString &path, Mode mode, const QString &vfs)
         const QString msg = QString::fromUtf8(sqliteMessage(db_, rc));
         sqlite3_close(db_);
         db_ = nullptr;
+        if (mode == Mode::ReadWriteCreate && !QFileInfo::exists(path) && !folderWritable(path))
+            throw EngineError(QString("Table file %1 cannot be created: the folder %2 cannot be written (read-only)")
+                                  .arg(path, QFileInfo(path).absolutePath()),
+                              EngineError::ReadOnly);
         throw EngineError(QString("Cannot open table file %1: %2").arg(path, msg),
                           rc == SQLITE_CANTOPEN ? EngineError::NotFound : EngineError::General);
     }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <limits>
 
 // Method. A table file is an ordinary SQLite database. The rows live in a
@@ -128,6 +129,18 @@ void writeDefinitionTables(SqlConnection &c, const TableDefinition &def, const Q
             s.step();
         }
     }
+}
+
+// Gives every field without a number (0: new) the next free number, so that
+// a later restructure can tell the stored fields apart.
+void numberNewFields(std::vector<FieldDef> &fields)
+{
+    int largest = 0;
+    for (const auto &f : fields)
+        largest = std::max(largest, f.number);
+    for (auto &f : fields)
+        if (f.number <= 0)
+            f.number = ++largest;
 }
 
 QString createTableSql(const QString &name, const std::vector<FieldDef> &fields)
@@ -298,18 +311,21 @@ void TableFile::readDefinition()
         throw EngineError(QString("Table file %1 has no table %2").arg(path_, tableName_), EngineError::Corrupt);
 }
 
-void TableFile::create(const QString &path, const TableDefinition &def, const QString &vfs)
+void TableFile::create(const QString &path, const TableDefinition &def, const QString &vfs,
+                       const QString &tableName)
 {
     if (QFileInfo::exists(path))
         throw EngineError(QString("Table file %1 already exists").arg(path));
-    const QString table = QFileInfo(path).completeBaseName();
+    const QString table = tableName.isEmpty() ? QFileInfo(path).completeBaseName() : tableName;
     try {
         SqlConnection c(path, SqlConnection::Mode::ReadWriteCreate, vfs);
         Transaction t(c);
         c.exec(kHeaderDdl);
         c.exec(createTableSql(table, def.fields));
         createIndexes(c, table, def.indexes);
-        writeDefinitionTables(c, def, table);
+        TableDefinition numbered = def;
+        numberNewFields(numbered.fields);
+        writeDefinitionTables(c, numbered, table);
         t.commit();
     } catch (...) {
         QFile::remove(path);
@@ -445,6 +461,9 @@ qint64 TableFile::salvage(const QString &path, const TableDefinition *fallback, 
     std::unique_ptr<SqlConnection> old;
     try {
         old = std::make_unique<SqlConnection>(path, SqlConnection::Mode::ReadOnly, vfs);
+        // Lets SQLite read a file shorter than its header claims (cut short
+        // by a crash or a copy), so that the rows still there can be saved.
+        old->exec("PRAGMA writable_schema=ON");
     } catch (const EngineError &) {
     }
     bool ownHeader = false;
@@ -469,11 +488,12 @@ qint64 TableFile::salvage(const QString &path, const TableDefinition *fallback, 
     }
     if (def.attributes.version.isEmpty())
         def.attributes.version = fallback ? fallback->attributes.version : QString("3.00");
+    numberNewFields(def.fields);
 
     const QString fresh = path + ".repair";
     QFile::remove(fresh);
     QFile::remove(fresh + "-journal");
-    TableFile::create(fresh, TableDefinition{def.attributes, def.fields, {}}, vfs);
+    TableFile::create(fresh, TableDefinition{def.attributes, def.fields, {}}, vfs, table);
     qint64 salvaged = 0;
     {
         SqlConnection out(fresh, SqlConnection::Mode::ReadWrite, vfs);

@@ -32,8 +32,11 @@ public:
     explicit TableFile(const QString &path, bool exclusive = false, const QString &vfs = {});
     ~TableFile();
 
-    // Creates a new, empty table file (the folder must exist).
-    static void create(const QString &path, const TableDefinition &def, const QString &vfs = {});
+    // Creates a new, empty table file (the folder must exist). The table is
+    // named after the file unless `tableName` is given (a file being built
+    // under a temporary name).
+    static void create(const QString &path, const TableDefinition &def, const QString &vfs = {},
+                       const QString &tableName = {});
     // Reads only the stored format version ("" when unreadable).
     static QString readVersion(const QString &path, const QString &vfs = {});
     // Salvages every readable row of a damaged (or any) table file into a

@@ -1,0 +1,421 @@
+#include "data/Schema.h"
+#include "data/TableCheck.h"
+#include "engine/Cursor.h"
+#include "engine/TableFile.h"
+#include "platform/Progress.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct RecordingLabel : StatusLabel {
+    QStringList texts;
+    void setText(const QString &t) override { texts << t; }
+};
+
+struct RecordingBar : ProgressBar {
+    QList<int> positions;
+    void setPosition(int p) override { positions << p; }
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QStringList fieldNames(const QString &path)
+{
+    QStringList out;
+    TableFile file(path);
+    for (const auto &f : file.definition().fields)
+        out << f.name;
+    return out;
+}
+
+// Runs raw SQL on a table file, as another program or an older version would have written it.
+void rawSql(const QString &path, const QString &sql)
+{
+    SqlConnection c(path, SqlConnection::Mode::ReadWrite);
+    c.exec(sql);
+}
+
+void addCargos(const QString &folder, int count)
+{
+    Database db;
+    db.setDirectory(folder);
+    Cursor c(db, "tbCargo", "Cargo");
+    c.open();
+    BatchScope batch(db);
+    for (int i = 1; i <= count; ++i) {
+        c.append();
+        c["CodCargo"].setAsFloat(i);
+        c["DescCargo"].setAsString(QString::fromUtf8("Cargo nº %1 çã").arg(i));
+        c.post();
+    }
+    batch.commit();
+}
+
+QMap<int, QString> readCargos(const QString &folder)
+{
+    Database db;
+    db.setDirectory(folder);
+    Cursor c(db, "tbCargo", "Cargo");
+    c.open();
+    QMap<int, QString> out;
+    for (c.first(); !c.eof(); c.next())
+        out[c["CodCargo"].asInteger()] = c["DescCargo"].asString();
+    return out;
+}
+
+qint64 sizeOf(const QString &path) { return QFileInfo(path).size(); }
+
+} // namespace
+
+TEST(TableCheckTest, StepTranslation)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"Upgrading field definitions", "Atualizando as definições dos campos"},
+        {"Upgrading records 3 of 9", "Atualizando registros"},
+        {"Upgrading BLOB blocks", "Atualizando blocos gráficos"},
+        {"Repairing headers", "Recuperando cabeçalhos"},
+        {"Repairing record and BLOB data", "Recuperando registros"},
+        {"Rebuilding indexes and more", "Reconstruindo índices"},
+        {"Sorting the moon", "Sorting the moon"},
+        {"rebuilding indexes", "rebuilding indexes"},
+    };
+    for (const auto &[step, shown] : cases)
+        EXPECT_EQ(TranslateRepairStep(step), QString::fromUtf8(shown)) << step;
+
+    RecordingLabel label;
+    RecordingBar bar;
+    TfrmCheckTable form(&bar, &label);
+    form.RepairUpgradeProgress("Cargo.DAT", "Rebuilding indexes and more", 40);
+    form.RepairUpgradeProgress("Cargo.DAT", "Something else", 60);
+    EXPECT_EQ(label.texts, QStringList({QString::fromUtf8("Cargo.DAT - Reconstruindo índices"),
+                                        "Cargo.DAT - Something else"}));
+    EXPECT_EQ(bar.positions, QList<int>({40, 60}));
+    EXPECT_FALSE(form.restructured());
+    form.RestructureProgress("Cargo.DAT", 10);
+    EXPECT_TRUE(form.restructured());
+    EXPECT_EQ(label.texts.last(), "Cargo.DAT - Reparando a tabela");
+}
+
+TEST(TableCheckTest, MissingTableIsCreatedWithLabel)
+{
+    TempFolder tmp;
+    RecordingLabel label;
+    RecordingBar bar;
+    MakeCargo(tmp.path() + "sub/pasta", false, false, &bar, &label);
+    EXPECT_TRUE(QFileInfo::exists(tmp.path() + "sub/pasta/Cargo.DAT"));
+    ASSERT_FALSE(label.texts.isEmpty());
+    EXPECT_EQ(label.texts.first(), "Cargo.DAT - Criando tabela");
+
+    ResetDefinition();
+    EXPECT_EQ(EnsureTable(tmp.file("Nada"), false, false, false, nullptr, nullptr), int(crMissing));
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("Nada.DAT")));
+    // A definition without fields is not created either.
+    EXPECT_EQ(EnsureTable(tmp.file("Nada"), true, false, false, nullptr, nullptr), int(crMissing));
+}
+
+TEST(TableCheckTest, MatchingTableIsNotRewrittenAndRepairedOnlyWhenForced)
+{
+    TempFolder tmp;
+    MakeAllTables(tmp.path(), false, false);
+    addCargos(tmp.path(), 20);
+    const QString path = tmp.file("Cargo.DAT");
+    const QByteArray before = readAll(path);
+    const QDateTime mtime = QFileInfo(path).lastModified();
+    QThread::msleep(20);
+
+    RecordingLabel label;
+    RecordingBar bar;
+    MakeCargo(tmp.path(), false, false, &bar, &label);
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QFileInfo(path).lastModified(), mtime);
+    EXPECT_TRUE(label.texts.isEmpty()) << label.texts.join(" | ").toStdString();
+
+    MakeCargo(tmp.path(), true, false, &bar, &label);
+    EXPECT_TRUE(label.texts.contains(QString::fromUtf8("Cargo.DAT - Reconstruindo índices")))
+        << label.texts.join(" | ").toStdString();
+    EXPECT_EQ(readCargos(tmp.path()).size(), 20);
+}
+
+TEST(TableCheckTest, OptimiseKeepsRowsInPrimaryOrder)
+{
+    TempFolder tmp;
+    MakeAllTables(tmp.path(), false, false);
+    addCargos(tmp.path(), 50);
+    rawSql(tmp.file("Cargo.DAT"), "DELETE FROM Cargo WHERE CodCargo > 10");
+    RecordingLabel label;
+    MakeCargo(tmp.path(), false, true, nullptr, &label);
+    EXPECT_TRUE(label.texts.contains(QString::fromUtf8("Cargo.DAT - Otimizando os índices")))
+        << label.texts.join(" | ").toStdString();
+    const auto rows = readCargos(tmp.path());
+    EXPECT_EQ(rows.size(), 10);
+    EXPECT_EQ(rows.value(7), QString::fromUtf8("Cargo nº 7 çã"));
+    SqlConnection c(tmp.file("Cargo.DAT"), SqlConnection::Mode::ReadOnly);
+    SqlStatement s(c, "SELECT CodCargo FROM Cargo ORDER BY rowid");
+    int expected = 1;
+    while (s.step())
+        EXPECT_EQ(s.int64(0), expected++);
+    MakeAllTables(tmp.path(), false, true);
+    EXPECT_EQ(readCargos(tmp.path()).size(), 10);
+}
+
+TEST(TableCheckTest, ExtraFieldIsDroppedAndOtherDataKept)
+{
+    TempFolder tmp;
+    MakeAllTables(tmp.path(), false, false);
+    const QString path = tmp.file("ConfiguracaoSemana.DAT");
+    // An older layout with an Ordem field between the others.
+    QFile::remove(path);
+    TableDefinition old = TableDefinitionOf("ConfiguracaoSemana");
+    FieldDef ordem;
+    ordem.name = "Ordem";
+    ordem.type = FieldType::SmallInt;
+    old.fields.insert(old.fields.begin() + 2, ordem);
+    for (size_t i = 0; i < old.fields.size(); ++i)
+        old.fields[i].number = int(i) + 1;
+    TableFile::create(path, old);
+    rawSql(path, "INSERT INTO ConfiguracaoSemana (CodTabHor, DiaSemana, Ordem, Entrada1, DSR)"
+                 " VALUES (3, 1, 7, 0.3125, 1), (3, 2, 8, 0.375, 0)");
+
+    MakeConfiguracaoSemana(tmp.path(), false, false, nullptr, nullptr);
+    EXPECT_FALSE(fieldNames(path).contains("Ordem"));
+    EXPECT_EQ(fieldNames(path).size(), 10);
+    Database db;
+    db.setDirectory(tmp.path());
+    Cursor c(db, "c", "ConfiguracaoSemana");
+    c.open();
+    ASSERT_EQ(c.recordCount(), 2);
+    EXPECT_EQ(c["DiaSemana"].asInteger(), 1);
+    EXPECT_DOUBLE_EQ(c["Entrada1"].asFloat(), 0.3125);
+    EXPECT_TRUE(c["DSR"].asBoolean());
+    EXPECT_EQ(c.findField("Ordem"), nullptr);
+}
+
+TEST(TableCheckTest, MissingFieldIsAddedEmptyAfterTheOthers)
+{
+    TempFolder tmp;
+    MakeAllTables(tmp.path(), false, false);
+    const QString path = tmp.file("Funcionario.DAT");
+    QFile::remove(path);
+    // An employee table without Hab_HorTab and PIS, still carrying an old field at the end.
+    TableDefinition old = TableDefinitionOf("Funcionario");
+    old.fields.erase(std::remove_if(old.fields.begin(), old.fields.end(),
+                                    [](const FieldDef &f) { return f.name == "Hab_HorTab" || f.name == "PIS"; }),
+                     old.fields.end());
+    FieldDef legacy;
+    legacy.name = "Apelido";
+    legacy.type = FieldType::String;
+    legacy.size = 20;
+    old.fields.push_back(legacy);
+    for (size_t i = 0; i < old.fields.size(); ++i)
+        old.fields[i].number = int(i) + 1;
+    const int oldCount = int(old.fields.size());
+    TableFile::create(path, old);
+    rawSql(path, "INSERT INTO Funcionario (Cracha, Nome, CodEmpresa, Apelido) VALUES (12, 'Zé', 2, 'zezinho')");
+
+    MakeFuncionario(tmp.path(), false, false, nullptr, nullptr);
+    TableFile file(path);
+    const auto &fields = file.definition().fields;
+    ASSERT_EQ(fields.size(), 34u);
+    int largestKept = 0;
+    for (const auto &f : fields)
+        if (f.name != "PIS" && f.name != "Hab_HorTab")
+            largestKept = std::max(largestKept, f.number);
+    const FieldDef *pis = file.definition().field("PIS");
+    const FieldDef *hab = file.definition().field("Hab_HorTab");
+    ASSERT_TRUE(pis && hab);
+    EXPECT_GT(pis->number, largestKept);
+    EXPECT_GT(hab->number, pis->number);
+    // New fields never take over a dropped field's data.
+    EXPECT_GT(pis->number, oldCount - 1);
+    SqlStatement s(file.connection(), "SELECT Cracha, Nome, CodEmpresa, PIS, Hab_HorTab FROM Funcionario");
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.int64(0), 12);
+    EXPECT_EQ(s.text(1), QString::fromUtf8("Zé"));
+    EXPECT_EQ(s.int64(2), 2);
+    EXPECT_TRUE(s.isNull(3)) << s.text(3).toStdString();
+    EXPECT_FALSE(s.step());
+}
+
+TEST(TableCheckTest, OlderFormatIsRepairedUpgradedAndRestructured)
+{
+    for (const char *version : {"2.00", "3.00"}) {
+        SCOPED_TRACE(version);
+        TempFolder tmp;
+        MakeAllTables(tmp.path(), false, false);
+        addCargos(tmp.path(), 5);
+        const QString path = tmp.file("Cargo.DAT");
+        rawSql(path, QString("UPDATE VymarHeader SET Value='%1' WHERE Key='Version';"
+                             "UPDATE VymarHeader SET Value='Velha' WHERE Key='Description'")
+                         .arg(version));
+        RecordingLabel label;
+        MakeCargo(tmp.path(), false, false, nullptr, &label);
+        EXPECT_EQ(TableFile::readVersion(path), "3.00");
+        EXPECT_EQ(TableFile(path).definition().attributes.description, "Cadastro de Cargos");
+        const bool upgraded = label.texts.contains(QString::fromUtf8("Cargo.DAT - Atualizando as definições dos campos"));
+        EXPECT_EQ(upgraded, QString(version) == "2.00") << label.texts.join(" | ").toStdString();
+        EXPECT_EQ(readCargos(tmp.path()).size(), 5);
+    }
+}
+
+TEST(TableCheckTest, DamagedOlderFormatIsSalvagedBeforeUpgrade)
+{
+    TempFolder tmp;
+    MakeAllTables(tmp.path(), false, false);
+    addCargos(tmp.path(), 5);
+    const QString path = tmp.file("Cargo.DAT");
+    // An old file whose index no longer matches its rows.
+    rawSql(path, "UPDATE VymarHeader SET Value='2.00' WHERE Key='Version'; PRAGMA writable_schema=ON;"
+                 "UPDATE sqlite_master SET sql=replace(sql,'\"DescCargo\" COLLATE VYMARCI','\"DescCargo\"')"
+                 " WHERE name='Cargo$inDesc'");
+    RecordingLabel label;
+    RepairTableVersion2(path, nullptr, &label);
+    MakeCargo(tmp.path(), false, false, nullptr, nullptr);
+    EXPECT_EQ(TableFile::readVersion(path), "3.00");
+    EXPECT_EQ(readCargos(tmp.path()).size(), 5);
+}
+
+// Bad files: each goes through the check's repair path, keeps every readable
+// row, keeps the damaged original and leaves the other tables alone.
+TEST(TableCheckTest, DamagedFilesAreRepairedWithoutTouchingOthers)
+{
+    enum Damage { NotSqlite, Truncated, Garbage, ExtraAndMissingFields, NoHeader };
+    const std::pair<Damage, const char *> cases[] = {
+        {NotSqlite, "not sqlite"}, {Truncated, "truncated"}, {Garbage, "garbage"},
+        {ExtraAndMissingFields, "extra and missing fields"}, {NoHeader, "header tables dropped"}};
+    for (const auto &[damage, label] : cases) {
+        SCOPED_TRACE(label);
+        TempFolder tmp;
+        MakeAllTables(tmp.path(), false, false);
+        addCargos(tmp.path(), 3000);
+        const QString path = tmp.file("Cargo.DAT");
+        const QByteArray setor = readAll(tmp.file("Setor.DAT"));
+        const QByteArray original = readAll(path);
+        switch (damage) {
+        case NotSqlite:
+            writeAll(path, "Este arquivo não é uma tabela.\n");
+            break;
+        case Truncated:
+            writeAll(path, original.left(original.size() / 2));
+            break;
+        case Garbage: {
+            QByteArray g(int(original.size()), '\0');
+            for (int i = 0; i < g.size(); ++i)
+                g[i] = char((i * 7919 + 13) % 251);
+            writeAll(path, g);
+            break;
+        }
+        case ExtraAndMissingFields:
+            rawSql(path, "ALTER TABLE Cargo ADD COLUMN Sobra TEXT;"
+                         "UPDATE VymarFields SET Name='Desc' WHERE Name='DescCargo'");
+            break;
+        case NoHeader:
+            rawSql(path, "DROP TABLE VymarFields; DROP TABLE VymarHeader");
+            break;
+        }
+        ASSERT_NO_THROW(MakeCargo(tmp.path(), false, false, nullptr, nullptr));
+        EXPECT_EQ(readAll(tmp.file("Setor.DAT")), setor);
+        EXPECT_EQ(fieldNames(path), QStringList({"CodCargo", "DescCargo"}));
+        const auto rows = readCargos(tmp.path());
+        switch (damage) {
+        case NotSqlite:
+        case Garbage:
+            EXPECT_TRUE(rows.isEmpty());
+            break;
+        case Truncated:
+            EXPECT_GT(rows.size(), 0);
+            EXPECT_LT(rows.size(), 3000);
+            for (auto it = rows.begin(); it != rows.end(); ++it)
+                EXPECT_EQ(it.value(), QString::fromUtf8("Cargo nº %1 çã").arg(it.key()));
+            break;
+        case ExtraAndMissingFields:
+        case NoHeader:
+            EXPECT_EQ(rows.size(), 3000);
+            break;
+        }
+        if (damage != ExtraAndMissingFields)
+            EXPECT_TRUE(QFileInfo::exists(path + ".damaged"));
+        // The repaired table takes posts and keeps its unique key.
+        Database db;
+        db.setDirectory(tmp.path());
+        Cursor c(db, "c", "Cargo");
+        c.open();
+        c.append();
+        c["CodCargo"].setAsFloat(100000);
+        c.post();
+        c.append();
+        c["CodCargo"].setAsFloat(100000);
+        EXPECT_THROW(c.post(), EngineError);
+    }
+}
+
+TEST(TableCheckTest, FolderWithAccentsAndBlanks)
+{
+    TempFolder tmp;
+    const QString folder = tmp.path() + QString::fromUtf8("Dados do Ponto/São João ç");
+    MakeAllTables(folder, false, false);
+    EXPECT_EQ(QDir(folder).entryList({"*.DAT"}, QDir::Files).size(), 12);
+    addCargos(folder, 3);
+    MakeAllTables(folder, true, true);
+    EXPECT_EQ(readCargos(folder).size(), 3);
+}
+
+TEST(TableCheckTest, ReadOnlyFolderGivesClearError)
+{
+    TempFolder tmp;
+    const QString folder = tmp.path() + "ro";
+    QDir().mkpath(folder);
+    MakeAllTables(folder, false, false);
+    addCargos(folder, 2);
+    QFile::remove(folder + "/Setor.DAT");
+    ::chmod(QFile::encodeName(tmp.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    for (const auto &e : QDir(folder).entryList(QDir::Files))
+        ::chmod(QFile::encodeName(folder + "/" + e).constData(), 0444);
+    const bool switched = ::geteuid() == 0 && ::seteuid(65534) == 0;
+    QString createError, postError;
+    try {
+        MakeSetor(folder, false, false, nullptr, nullptr);
+    } catch (const EngineError &e) {
+        createError = e.message();
+    }
+    try {
+        Database db;
+        db.setDirectory(folder);
+        Cursor c(db, "c", "Cargo");
+        c.open();
+        EXPECT_EQ(c.recordCount(), 2);
+        c.append();
+        c["CodCargo"].setAsFloat(9);
+        c.post();
+    } catch (const EngineError &e) {
+        postError = e.message();
+        EXPECT_EQ(e.kind(), EngineError::ReadOnly);
+    }
+    if (switched)
+        (void)::seteuid(0);
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    EXPECT_TRUE(createError.contains("read-only") || createError.contains("cannot be written"))
+        << createError.toStdString();
+    EXPECT_TRUE(createError.contains("Setor")) << createError.toStdString();
+    EXPECT_TRUE(postError.contains("read-only")) << postError.toStdString();
+}

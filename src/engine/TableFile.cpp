@@ -291,7 +291,16 @@ TableFile::TableFile(const QString &path, bool exclusive, const QString &vfs) : 
         conn_->exec("BEGIN EXCLUSIVE");
         conn_->exec("COMMIT");
     }
-    readDefinition();
+    try {
+        readDefinition();
+    } catch (const EngineError &e) {
+        // A file without our header tables (empty, another program's
+        // database) is not a table file either.
+        if (e.kind() != EngineError::General)
+            throw;
+        throw EngineError(QString("Table file %1 is damaged or not a table file: %2").arg(path, e.message()),
+                          EngineError::Corrupt);
+    }
     checkFileSize(*conn_, path);
 }
 

@@ -1,0 +1,556 @@
+#include "data/Schema.h"
+#include "engine/Cursor.h"
+#include "engine/DataSource.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CursorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MakeAllTables(tmp.path(), false, false);
+        db.setDirectory(tmp.path());
+    }
+
+    void addCargo(double code, const QString &desc)
+    {
+        Cursor c(db, "add", "Cargo");
+        c.open();
+        c.append();
+        c["CodCargo"].setAsFloat(code);
+        c["DescCargo"].setAsString(desc);
+        c.post();
+    }
+
+    void addSemana(int tab, int dia)
+    {
+        Cursor c(db, "add", "ConfiguracaoSemana");
+        c.open();
+        c.append();
+        c["CodTabHor"].setAsInteger(tab);
+        c["DiaSemana"].setAsInteger(dia);
+        c.post();
+    }
+
+    static QList<int> column(Cursor &c, const QString &field)
+    {
+        QList<int> out;
+        for (c.first(); !c.eof(); c.next())
+            out << c[field].asInteger();
+        return out;
+    }
+
+    TempFolder tmp;
+    Database db;
+};
+
+} // namespace
+
+TEST_F(CursorTest, StatesAndBasicEditing)
+{
+    Cursor c(db, "tbCargo", "Cargo");
+    EXPECT_EQ(c.state(), DataSetState::Inactive);
+    EXPECT_THROW(c.first(), EngineError);
+    c.open();
+    EXPECT_EQ(c.state(), DataSetState::Browse);
+    EXPECT_TRUE(c.isEmpty());
+    EXPECT_TRUE(c.eof());
+    EXPECT_TRUE(c.bof());
+    EXPECT_THROW(c["CodCargo"].setAsFloat(1), EngineError);   // not in edit
+
+    // Edit on an empty cursor becomes an insert.
+    c.edit();
+    EXPECT_EQ(c.state(), DataSetState::Insert);
+    c["CodCargo"].setAsFloat(2);
+    c["DescCargo"].setAsString("Dois");
+    c.post();
+    EXPECT_EQ(c.state(), DataSetState::Browse);
+    EXPECT_EQ(c.recordCount(), 1);
+
+    c.edit();
+    EXPECT_EQ(c.state(), DataSetState::Edit);
+    c["DescCargo"].setAsString("Segundo cargo com nome comprido demais");   // cut to 30
+    c.post();
+    EXPECT_EQ(c["DescCargo"].asString(), "Segundo cargo com nome comprid");
+    EXPECT_EQ(c["DescCargo"].asString().size(), 30);
+
+    c.edit();
+    c["DescCargo"].setAsString("Outro");
+    c.cancel();
+    EXPECT_EQ(c["DescCargo"].asString(), "Segundo cargo com nome comprid");
+
+    // Moving away posts a modified record.
+    c.append();
+    c["CodCargo"].setAsFloat(1);
+    c.first();
+    EXPECT_EQ(c.recordCount(), 2);
+    EXPECT_EQ(c["CodCargo"].asInteger(), 1);
+    EXPECT_TRUE(c["DescCargo"].isNull());
+
+    // An unmodified insert is dropped on a move.
+    c.append();
+    c.first();
+    EXPECT_EQ(c.recordCount(), 2);
+
+    // Another cursor sees every post at once.
+    Cursor other(db, "other", "Cargo");
+    other.open();
+    EXPECT_EQ(column(other, "CodCargo"), QList<int>({1, 2}));
+}
+
+TEST_F(CursorTest, NavigationAndDeletePositionsOnNext)
+{
+    for (int i = 1; i <= 5; ++i)
+        addCargo(i * 10, QString("C%1").arg(i));
+    Cursor c(db, "c", "Cargo");
+    c.open();
+    EXPECT_EQ(column(c, "CodCargo"), QList<int>({10, 20, 30, 40, 50}));
+    EXPECT_TRUE(c.eof());
+    c.last();
+    EXPECT_EQ(c["CodCargo"].asInteger(), 50);
+    c.prior();
+    EXPECT_EQ(c["CodCargo"].asInteger(), 40);
+    EXPECT_EQ(c.recNo(), 4);
+    c.setRecNo(2);
+    EXPECT_EQ(c["CodCargo"].asInteger(), 20);
+
+    c.del();
+    EXPECT_EQ(c["CodCargo"].asInteger(), 30);
+    EXPECT_EQ(c.recordCount(), 4);
+    c.last();
+    c.del();
+    EXPECT_EQ(c["CodCargo"].asInteger(), 40);   // the last one gone: the new last
+    Cursor other(db, "o", "Cargo");
+    other.open();
+    EXPECT_EQ(column(other, "CodCargo"), QList<int>({10, 30, 40}));
+
+    // A record deleted elsewhere drops out of the view when reached.
+    other.first();
+    other.del();
+    c.first();
+    EXPECT_EQ(c["CodCargo"].asInteger(), 30);
+    c.refresh();
+    EXPECT_EQ(c.recordCount(), 2);
+}
+
+TEST_F(CursorTest, RequiredFieldRefusedBeforeWriteThroughPostError)
+{
+    Cursor c(db, "tbEmpresa", "Empresa");
+    c.addField("CodEmpresa");
+    c.addField("CNPJ");
+    c.addField("Rua").required = true;   // declared required on the cursor only
+    c.open();
+    EXPECT_TRUE(c["CodEmpresa"].required);   // required by the table
+    QStringList errors;
+    DataAction answer = DataAction::Fail;
+    c.OnPostError = [&](Cursor &, const EngineError &e, DataAction &action) {
+        errors << e.message();
+        action = answer;
+    };
+    c.append();
+    c["CodEmpresa"].setAsInteger(1);
+    c["CNPJ"].setAsString("123");
+    try {
+        c.post();
+        ADD_FAILURE() << "post accepted";
+    } catch (const EngineError &e) {
+        EXPECT_EQ(e.kind(), EngineError::RequiredField);
+        EXPECT_EQ(e.message(), "Field 'Rua' must have a value");
+    }
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(c.state(), DataSetState::Insert);
+
+    answer = DataAction::Abort;
+    c["CNPJ"].clear();
+    EXPECT_THROW(c.post(), SilentAbort);
+    EXPECT_EQ(c.state(), DataSetState::Insert);
+    EXPECT_EQ(errors.last(), "Field 'CNPJ' must have a value");
+
+    // Retry after the handler corrected the record.
+    answer = DataAction::Retry;
+    c.OnPostError = [&](Cursor &cur, const EngineError &e, DataAction &action) {
+        errors << e.message();
+        cur["CNPJ"].setAsString("99");
+        cur["Rua"].setAsString("Rua A");
+        action = DataAction::Retry;
+    };
+    c.post();
+    EXPECT_EQ(c.state(), DataSetState::Browse);
+    EXPECT_EQ(c["CNPJ"].asString(), "99");
+
+    Cursor all(db, "all", "Empresa");
+    all.open();
+    EXPECT_EQ(all.recordCount(), 1);
+}
+
+TEST_F(CursorTest, EventsOrderAndSilentAbort)
+{
+    Cursor c(db, "c", "Cargo");
+    QStringList log;
+    c.OnNewRecord = [&](Cursor &cur) {
+        log << "new";
+        cur["DescCargo"].setAsString("Novo");
+    };
+    c.BeforePost = [&](Cursor &cur) {
+        log << "beforePost";
+        if (cur["CodCargo"].isNull())
+            Abort();
+    };
+    c.AfterPost = [&](Cursor &) { log << "afterPost"; };
+    c.BeforeDelete = [&](Cursor &cur) {
+        log << "beforeDelete";
+        if (cur["CodCargo"].asInteger() == 1)
+            Abort();
+    };
+    c.AfterScroll = [&](Cursor &) { log << "scroll"; };
+    c.open();
+    log.clear();
+    c.append();
+    EXPECT_EQ(c["DescCargo"].asString(), "Novo");
+    EXPECT_THROW(c.post(), SilentAbort);
+    EXPECT_EQ(c.state(), DataSetState::Insert);
+    c["CodCargo"].setAsFloat(1);
+    c.post();
+    EXPECT_EQ(log, QStringList({"new", "beforePost", "beforePost", "afterPost"}));
+    log.clear();
+    EXPECT_THROW(c.del(), SilentAbort);
+    EXPECT_EQ(c.recordCount(), 1);
+    EXPECT_EQ(log, QStringList({"beforeDelete"}));
+}
+
+TEST_F(CursorTest, IndexesOrdersAndRanges)
+{
+    addCargo(3, "banana");
+    addCargo(1, "Cereja");
+    addCargo(2, "abacate");
+    addCargo(4, "Banana");
+    Cursor c(db, "c", "Cargo");
+    c.open();
+    EXPECT_EQ(column(c, "CodCargo"), QList<int>({1, 2, 3, 4}));
+    c.setIndexName("inDesc");
+    EXPECT_EQ(column(c, "CodCargo"), QList<int>({2, 3, 4, 1}));
+    EXPECT_THROW(c.setIndexName("semIndice"), EngineError);
+    c.setIndexFieldNames("DescCargo");   // ad-hoc: plain, case-sensitive order
+    EXPECT_EQ(column(c, "CodCargo"), QList<int>({4, 1, 2, 3}));
+    c.setIndexName("");
+    EXPECT_EQ(column(c, "CodCargo"), QList<int>({1, 2, 3, 4}));
+
+    c.setRange({2}, {3});
+    EXPECT_EQ(column(c, "CodCargo"), QList<int>({2, 3}));
+    // A post into the range shows in order; one outside it leaves the view.
+    c.append();
+    c["CodCargo"].setAsFloat(2.5);
+    c.post();
+    EXPECT_EQ(c["CodCargo"].asFloat(), 2.5);
+    EXPECT_EQ(c.recNo(), 2);
+    EXPECT_EQ(c.recordCount(), 3);
+    c.append();
+    c["CodCargo"].setAsFloat(9);
+    c.post();
+    EXPECT_EQ(c.recordCount(), 3);
+    c.cancelRange();
+    EXPECT_EQ(c.recordCount(), 6);
+
+    // A prefix range on a two-field index.
+    c.setIndexName("inDesc");
+    c.setRange({"BANANA"}, {"banana"});
+    EXPECT_EQ(column(c, "CodCargo"), QList<int>({3, 4}));
+    c.setRange({"banana", 4}, {"banana", 9});
+    EXPECT_EQ(column(c, "CodCargo"), QList<int>({4}));
+}
+
+TEST_F(CursorTest, FilterExpressionsAndCallback)
+{
+    Cursor f(db, "f", "Funcionario");
+    f.open();
+    const int rows[][4] = {{1, 1, 4, 2}, {2, 1, 4, 3}, {3, 2, 4, 2}, {4, 1, 5, 2}, {5, 1, 4, 2}};
+    for (const auto &r : rows) {
+        f.append();
+        f["Cracha"].setAsFloat(r[0]);
+        f["CodEmpresa"].setAsInteger(r[1]);
+        f["CodSetor"].setAsFloat(r[2]);
+        f["CodCC"].setAsFloat(r[3]);
+        f["Nome"].setAsString(QString("N%1").arg(r[0]));
+        f.post();
+    }
+    const std::pair<const char *, QList<int>> cases[] = {
+        {"Cracha=5", {5}},
+        {"Cracha = 5", {5}},
+        {"(CodEmpresa=1)And(CodSetor=4)", {1, 2, 5}},
+        {"CodEmpresa= 1 and CodCC=2", {1, 4, 5}},
+        {"Nome='N3'", {3}},
+        {"", {1, 2, 3, 4, 5}},
+    };
+    for (const auto &[expr, expected] : cases) {
+        SCOPED_TRACE(expr);
+        f.setFilter(expr);
+        f.setFiltered(true);
+        EXPECT_EQ(column(f, "Cracha"), expected);
+    }
+    f.setFilter("Cracha=5");
+    f.setFiltered(false);
+    EXPECT_EQ(f.recordCount(), 5);
+    EXPECT_THROW(f.setFilter("Cracha=="), EngineError);
+    EXPECT_THROW(f.setFilter("(Cracha=1"), EngineError);
+
+    // Callback together with the expression.
+    f.setFilter("CodEmpresa=1");
+    f.OnFilterRecord = [](Cursor &c, bool &accept) { accept = c["Cracha"].asInteger() % 2 == 1; };
+    f.setFiltered(true);
+    EXPECT_EQ(column(f, "Cracha"), QList<int>({1, 5}));
+    // An edit that leaves the filter drops the record from the view.
+    f.first();
+    f.edit();
+    f["CodEmpresa"].setAsInteger(2);
+    f.post();
+    EXPECT_EQ(column(f, "Cracha"), QList<int>({5}));
+}
+
+TEST_F(CursorTest, LocateFindKeyFindNearestLookupAndBookmarks)
+{
+    addCargo(10, QString::fromUtf8("Gerente"));
+    addCargo(20, QString::fromUtf8("Auxiliar Técnico"));
+    addCargo(30, QString::fromUtf8("Analista"));
+    Cursor c(db, "c", "Cargo");
+    c.open();
+    EXPECT_TRUE(c.locate("DescCargo", {"Analista"}));
+    EXPECT_EQ(c["CodCargo"].asInteger(), 30);
+    EXPECT_FALSE(c.locate("DescCargo", {"analista"}));
+    EXPECT_EQ(c["CodCargo"].asInteger(), 30);   // stays on a failed search
+    EXPECT_TRUE(c.locate("DescCargo", {"auxiliar tecnico"}, loCaseInsensitive));
+    EXPECT_EQ(c["CodCargo"].asInteger(), 20);
+    EXPECT_TRUE(c.locate("DescCargo", {"GER"}, loCaseInsensitive | loPartialKey));
+    EXPECT_EQ(c["CodCargo"].asInteger(), 10);
+    EXPECT_FALSE(c.locate("DescCargo", {"GER"}, loPartialKey));
+    EXPECT_TRUE(c.locate("CodCargo;DescCargo", {30, "Analista"}));
+
+    EXPECT_TRUE(c.findKey({20}));
+    EXPECT_EQ(c["DescCargo"].asString(), QString::fromUtf8("Auxiliar Técnico"));
+    EXPECT_FALSE(c.findKey({25}));
+    c.findNearest({25});
+    EXPECT_EQ(c["CodCargo"].asInteger(), 30);
+    c.findNearest({99});
+    EXPECT_EQ(c["CodCargo"].asInteger(), 30);
+    c.setIndexName("inDesc");
+    c.findNearest({"b"});
+    EXPECT_EQ(c["CodCargo"].asInteger(), 10);
+
+    const Bookmark mark = c.getBookmark();
+    c.first();
+    EXPECT_EQ(c["CodCargo"].asInteger(), 30);
+    EXPECT_EQ(c.lookup("CodCargo", {20}, "DescCargo").toString(), QString::fromUtf8("Auxiliar Técnico"));
+    EXPECT_TRUE(c.lookup("CodCargo", {21}, "DescCargo").isNull());
+    EXPECT_EQ(c["CodCargo"].asInteger(), 30);   // lookup does not move
+    EXPECT_TRUE(c.bookmarkValid(mark));
+    c.gotoBookmark(mark);
+    EXPECT_EQ(c["CodCargo"].asInteger(), 10);
+    c.del();
+    EXPECT_FALSE(c.bookmarkValid(mark));
+    EXPECT_THROW(c.gotoBookmark(mark), EngineError);
+}
+
+TEST_F(CursorTest, MasterDetailFollowsMasterScroll)
+{
+    {
+        Cursor t(db, "t", "TabelaHorario");
+        t.open();
+        for (int i = 1; i <= 3; ++i) {
+            t.append();
+            t["CodTabHor"].setAsInteger(i);
+            t["Descricao"].setAsString(QString("Tabela %1").arg(i));
+            t.post();
+        }
+    }
+    addSemana(1, 1);
+    addSemana(1, 2);
+    addSemana(2, 5);
+    addSemana(2, 3);
+    addSemana(2, 4);
+    Cursor master(db, "tbTabelaHorario", "TabelaHorario");
+    Cursor detail(db, "tbTabelaSemana", "ConfiguracaoSemana");
+    detail.setMasterSource(&master, "CodTabHor");
+    master.open();
+    detail.open();
+    EXPECT_EQ(column(detail, "DiaSemana"), QList<int>({1, 2}));
+    master.next();
+    EXPECT_EQ(column(detail, "DiaSemana"), QList<int>({3, 4, 5}));
+    master.next();
+    EXPECT_TRUE(detail.isEmpty());
+    // A new detail takes the master's key.
+    detail.append();
+    EXPECT_EQ(detail["CodTabHor"].asInteger(), 3);
+    detail["DiaSemana"].setAsInteger(7);
+    detail.post();
+    EXPECT_EQ(detail.recordCount(), 1);
+    master.first();
+    EXPECT_EQ(detail.recordCount(), 2);
+    EXPECT_TRUE(master.locate("CodTabHor", {3}));
+    EXPECT_EQ(column(detail, "DiaSemana"), QList<int>({7}));
+    // Detached: every row again.
+    detail.setMasterSource(nullptr, {});
+    EXPECT_EQ(detail.recordCount(), 6);
+}
+
+TEST_F(CursorTest, LookupAndCalculatedFields)
+{
+    addCargo(1, "Gerente");
+    Cursor cargos(db, "tbCargo", "Cargo");
+    Cursor f(db, "tbFuncionario", "Funcionario");
+    f.addField("Cracha");
+    f.addField("CodCargo");
+    f.addLookupField("DescCargo", FieldType::String, 30, "CodCargo", &cargos, "CodCargo", "DescCargo");
+    f.addCalcField("CodigoCracha", FieldType::String, 11);
+    int calcCalls = 0;
+    f.OnCalcFields = [&](Cursor &c) {
+        ++calcCalls;
+        c["CodigoCracha"].setAsString(QString("%1").arg(c["Cracha"].asInteger(), 11, 10, QChar('0')));
+    };
+    f.open();
+    f.append();
+    f["Cracha"].setAsFloat(5);
+    EXPECT_EQ(f["CodigoCracha"].asString(), "00000000005");
+    f["CodCargo"].setAsFloat(1);
+    EXPECT_EQ(f["DescCargo"].asString(), "Gerente");
+    EXPECT_THROW(f["DescCargo"].setAsString("x"), EngineError);
+    f.post();
+    f.append();
+    f["Cracha"].setAsFloat(6);
+    f["CodCargo"].setAsFloat(2);   // no such job title
+    f.post();
+    f.append();
+    f["Cracha"].setAsFloat(7);     // no job title at all
+    f.post();
+
+    f.first();
+    EXPECT_EQ(f["DescCargo"].asString(), "Gerente");
+    EXPECT_EQ(f["CodigoCracha"].asString(), "00000000005");
+    f.next();
+    EXPECT_TRUE(f["DescCargo"].isNull());
+    EXPECT_EQ(f["CodigoCracha"].asString(), "00000000006");
+    f.next();
+    EXPECT_TRUE(f["DescCargo"].isNull());
+
+    // Grid rows carry calculated and lookup values without moving the cursor.
+    f.first();
+    const int desc = f["DescCargo"].index(), code = f["CodigoCracha"].index();
+    const auto row1 = f.rowValues(1), row0 = f.rowValues(0), out = f.rowValues(9);
+    EXPECT_EQ(row0[size_t(desc)].toString(), "Gerente");
+    EXPECT_EQ(row1[size_t(code)].toString(), "00000000006");
+    EXPECT_TRUE(row1[size_t(desc)].isNull());
+    EXPECT_EQ(out.size(), size_t(f.fieldCount()));
+    EXPECT_EQ(f["Cracha"].asInteger(), 5);
+    EXPECT_EQ(f["CodigoCracha"].asString(), "00000000005");
+
+    // A change in the looked-up table shows on the next fetch.
+    cargos.open();
+    cargos.edit();
+    cargos["DescCargo"].setAsString("Diretor");
+    cargos.post();
+    f.refresh();
+    EXPECT_EQ(f["DescCargo"].asString(), "Diretor");
+    EXPECT_GT(calcCalls, 5);
+}
+
+TEST_F(CursorTest, DataSourceNotificationsAndDisableControls)
+{
+    addCargo(1, "A");
+    addCargo(2, "B");
+    Cursor c(db, "c", "Cargo");
+    int state = 0, data = 0, scroll = 0, field = 0;
+    DataSource ds(&c);
+    ds.onStateChange = [&] { ++state; };
+    ds.onDataChange = [&] { ++data; };
+    ds.onScroll = [&] { ++scroll; };
+    ds.onFieldChange = [&](Field *) { ++field; };
+    c.open();
+    EXPECT_GT(state, 0);
+    EXPECT_GT(data, 0);
+    c.next();
+    EXPECT_EQ(scroll, 1);
+    c.edit();
+    c["DescCargo"].setAsString("BB");
+    EXPECT_EQ(field, 1);
+    c.post();
+
+    state = data = scroll = 0;
+    c.disableControls();
+    c.first();
+    c.next();
+    c.edit();
+    c["DescCargo"].setAsString("C");
+    c.post();
+    EXPECT_EQ(state + data + scroll, 0);
+    c.enableControls();
+    EXPECT_GT(data, 0);
+    EXPECT_GT(state, 0);
+
+    ds.setDataSet(nullptr);
+    data = 0;
+    c.refresh();
+    EXPECT_EQ(data, 0);
+}
+
+TEST_F(CursorTest, BatchGroupsPostsAndRollsBack)
+{
+    Cursor c(db, "c", "Cargo");
+    c.open();
+    {
+        BatchScope batch(db);
+        for (int i = 1; i <= 3; ++i) {
+            c.append();
+            c["CodCargo"].setAsFloat(i);
+            c.post();
+        }
+        // Not committed: dropped.
+    }
+    c.refresh();
+    EXPECT_EQ(c.recordCount(), 0);
+    {
+        BatchScope batch(db);
+        c.append();
+        c["CodCargo"].setAsFloat(1);
+        c.post();
+        batch.commit();
+    }
+    Database other;
+    other.setDirectory(tmp.path());
+    Cursor o(other, "o", "Cargo");
+    o.open();
+    EXPECT_EQ(o.recordCount(), 1);
+}
+
+TEST_F(CursorTest, ValuesKeepTypesAndEmptiness)
+{
+    Cursor t(db, "t", "TabelaHorario");
+    t.open();
+    t.append();
+    t["CodTabHor"].setAsInteger(1);
+    t["Descricao"].setAsString(QString::fromUtf8("Horário ç"));
+    t["TolAntEnt"].setAsFloat(0.0);
+    t["DataCriacao"].setValue(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)));
+    t["Automatico_Almoco"].setAsBoolean(true);
+    EXPECT_THROW(t["CodTabHor"].setValue("abc"), EngineError);
+    EXPECT_THROW(t["CodTabHor"].setValue(1.5), EngineError);
+    t.post();
+
+    Cursor r(db, "r", "TabelaHorario");
+    r.open();
+    EXPECT_EQ(r["Descricao"].asString(), QString::fromUtf8("Horário ç"));
+    EXPECT_FALSE(r["TolAntEnt"].isNull());   // 00:00 is a value
+    EXPECT_TRUE(r["TolApoEnt"].isNull());    // never set: empty
+    EXPECT_EQ(r["DataCriacao"].asDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)));
+    EXPECT_TRUE(r["Automatico_Almoco"].asBoolean());
+    EXPECT_TRUE(r["Automatico_Extra"].isNull());
+
+    Cursor p(db, "p", "Ponto");
+    p.open();
+    p.append();
+    p["Cracha"].setAsFloat(1);
+    p["DtPonto"].setValue("15/03/2024");
+    p.post();
+    EXPECT_EQ(p["DtPonto"].asDate(), QDate(2024, 3, 15));
+    EXPECT_TRUE(p.findKey({1, QDate(2024, 3, 15)}));
+}

@@ -1,0 +1,178 @@
+#include "engine/Cursor.h"
+#include "engine/TableFile.h"
+#include "support/TempFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TableDefinition pessoa()
+{
+    TableDefinition d;
+    d.attributes.description = "Pessoas";
+    d.attributes.language = 1046;
+    d.fields = {{1, "Codigo", FieldType::Integer, 0, true},
+                {2, "Nome", FieldType::String, 20},
+                {3, "Peso", FieldType::Float}};
+    d.indexes = {{"", "Codigo", ixPrimary | ixUnique, 3}, {"inNome", "Nome", ixCaseInsensitive, 3}};
+    return d;
+}
+
+void fill(const QString &path)
+{
+    SqlConnection c(path, SqlConnection::Mode::ReadWrite);
+    c.exec("INSERT INTO Pessoa VALUES (2, 'Bia', 61.5), (1, 'Álvaro', 80), (3, 'alvaro', NULL)");
+}
+
+} // namespace
+
+TEST(TableFileTest, CreateAndReadBack)
+{
+    TempFolder tmp;
+    const QString path = tmp.file("Pessoa.DAT");
+    TableFile::create(path, pessoa());
+    EXPECT_THROW(TableFile::create(path, pessoa()), EngineError);
+    TableFile f(path);
+    EXPECT_EQ(f.tableName(), "Pessoa");
+    EXPECT_EQ(f.definition().fields, pessoa().fields);
+    EXPECT_EQ(f.definition().indexes, pessoa().indexes);
+    EXPECT_EQ(f.definition().attributes, pessoa().attributes);
+    EXPECT_EQ(TableFile::readVersion(path), "3.00");
+    EXPECT_TRUE(f.integrityOk());
+    EXPECT_EQ(TableFile::readVersion(tmp.file("nada.DAT")), "");
+    EXPECT_THROW(TableFile(tmp.file("nada.DAT")), EngineError);
+}
+
+TEST(TableFileTest, NotATableFileIsCorrupt)
+{
+    TempFolder tmp;
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"text", "isto não é uma tabela"},
+        {"empty", QByteArray()},
+        {"zeros", QByteArray(8192, '\0')},
+    };
+    for (const auto &[label, bytes] : cases) {
+        SCOPED_TRACE(label);
+        const QString path = tmp.file(QString(label) + ".DAT");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        try {
+            TableFile f(path);
+            ADD_FAILURE() << "opened";
+        } catch (const EngineError &e) {
+            EXPECT_EQ(e.kind(), EngineError::Corrupt) << e.message().toStdString();
+        }
+        EXPECT_EQ(TableFile::readVersion(path), "");
+    }
+}
+
+TEST(TableFileTest, RestructureKeepsDataByFieldNumber)
+{
+    TempFolder tmp;
+    const QString path = tmp.file("Pessoa.DAT");
+    TableFile::create(path, pessoa());
+    fill(path);
+    TableFile f(path);
+
+    // Same definition: nothing rewritten.
+    int calls = 0;
+    EXPECT_FALSE(f.restructure(pessoa(), [&](int) { ++calls; }));
+    EXPECT_EQ(calls, 0);
+    // Only an attribute differs: header updated, data table kept.
+    TableDefinition d = pessoa();
+    d.attributes.userMajor = 1;
+    EXPECT_FALSE(f.restructure(d, {}));
+    EXPECT_EQ(TableFile(path).definition().attributes.userMajor, 1);
+
+    // Nome renamed (same number), Peso dropped, Idade new.
+    d.fields = {{1, "Codigo", FieldType::Integer, 0, true},
+                {2, "NomeCompleto", FieldType::String, 30},
+                {4, "Idade", FieldType::SmallInt}};
+    d.indexes = {{"", "Codigo", ixPrimary | ixUnique, 3}};
+    EXPECT_TRUE(f.restructure(d, [&](int) { ++calls; }));
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(f.definition().fields, d.fields);
+    SqlStatement s(f.connection(), "SELECT Codigo, NomeCompleto, Idade FROM Pessoa ORDER BY Codigo");
+    QStringList names;
+    while (s.step()) {
+        names << s.text(1);
+        EXPECT_TRUE(s.isNull(2));
+    }
+    EXPECT_EQ(names, QStringList({QString::fromUtf8("Álvaro"), "Bia", "alvaro"}));
+}
+
+TEST(TableFileTest, RestructureThatBreaksUniqueKeyLeavesFileAsItWas)
+{
+    TempFolder tmp;
+    const QString path = tmp.file("Pessoa.DAT");
+    TableFile::create(path, pessoa());
+    fill(path);
+    TableFile f(path);
+    TableDefinition d = pessoa();
+    d.indexes.push_back({"inNomeUnico", "Nome", ixUnique | ixCaseInsensitive, 3});   // Álvaro = alvaro
+    EXPECT_THROW(f.restructure(d, {}), EngineError);
+    EXPECT_EQ(f.definition().indexes, pessoa().indexes);
+    TableFile again(path);
+    EXPECT_EQ(again.definition().indexes, pessoa().indexes);
+    SqlStatement s(again.connection(), "SELECT count(*) FROM Pessoa");
+    s.step();
+    EXPECT_EQ(s.int64(0), 3);
+}
+
+TEST(TableFileTest, ExclusiveOpenKeepsOthersOut)
+{
+    TempFolder tmp;
+    const QString path = tmp.file("Pessoa.DAT");
+    TableFile::create(path, pessoa());
+    {
+        TableFile holder(path, true);
+        try {
+            TableFile other(path);
+            ADD_FAILURE() << "opened while held";
+        } catch (const EngineError &e) {
+            EXPECT_EQ(e.kind(), EngineError::Locked);
+        }
+    }
+    EXPECT_NO_THROW(TableFile other(path));
+}
+
+TEST(TableFileTest, EncryptedTableNeedsSessionPassword)
+{
+    TempFolder tmp;
+    TableDefinition d = pessoa();
+    d.attributes.password = "segredo-teste-42";
+    TableFile::create(tmp.file("Pessoa.DAT"), d);
+    Database db;
+    db.setDirectory(tmp.path());
+    Cursor c(db, "c", "Pessoa");
+    EXPECT_THROW(c.open(), EngineError);
+    db.addPassword("segredo-teste-42");
+    EXPECT_NO_THROW(c.open());
+}
+
+TEST(TableFileTest, DatabaseFolderAndTableNames)
+{
+    TempFolder tmp;
+    Database db;
+    db.setDirectory(tmp.path() + "nao-existe");
+    EXPECT_THROW(db.connect(), EngineError);
+    db.setDirectory(tmp.path().chopped(1));
+    EXPECT_EQ(db.directory(), tmp.path());
+    TableFile::create(tmp.file("Pessoa.DAT"), pessoa());
+    EXPECT_TRUE(db.tableExists("pessoa"));
+    EXPECT_FALSE(db.tableExists("Outra"));
+    Cursor c(db, "c", "PESSOA");
+    c.open();
+    EXPECT_EQ(c.fieldCount(), 3);
+    Cursor missing(db, "m", "Outra");
+    EXPECT_THROW(missing.open(), EngineError);
+    EXPECT_FALSE(missing.active());
+    EXPECT_EQ(Database::tableOfStatement("delete from \"ConfiguracaoSemana\" where x=1"), "ConfiguracaoSemana");
+    EXPECT_EQ(Database::tableOfStatement("UPDATE Ponto SET a=1"), "Ponto");
+    EXPECT_EQ(Database::tableOfStatement("insert INTO Cargo values (1)"), "Cargo");
+}

@@ -617,8 +617,8 @@ void Cursor::masterChanged()
 {
     if (!master_ || !active())
         return;
-    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
-        cancel();
+    // As on any move: a changed detail record is posted, an untouched one dropped.
+    checkBrowseMode();
     QVariantList key;
     for (const auto &mf : masterFields_.split(';', Qt::SkipEmptyParts))
         key << (master_->active() ? master_->fieldByName(mf).value() : QVariant());
@@ -916,7 +916,8 @@ std::vector<QVariant> Cursor::rowValues(int row)
     requireActive();
     if (row < 0 || row >= int(rows_.size()))
         return std::vector<QVariant>(fields_.size());
-    if (row == pos_ && rows_[size_t(row)] == currentRowId_)
+    // The record being edited shows its unposted values; an insert is not one of the stored rows.
+    if (row == pos_ && rows_[size_t(row)] == currentRowId_ && state_ != DataSetState::Insert)
         return buffer_;
     std::vector<QVariant> saved;
     saved.swap(buffer_);
@@ -1061,6 +1062,10 @@ void Cursor::writeRecord()
         updateStmt_->bind(i, QVariant(currentRowId_));
         updateStmt_->step();
         updateStmt_->reset();
+        // Deleted by another cursor or program meanwhile: the edit would be lost silently.
+        if (table_->connection().changes() == 0)
+            throw EngineError(QString("%1: Record not found or deleted by another user").arg(name_),
+                              EngineError::NotFound);
     }
     ++table_->writeCount;
 }

@@ -554,3 +554,72 @@ TEST_F(CursorTest, ValuesKeepTypesAndEmptiness)
     EXPECT_EQ(p["DtPonto"].asDate(), QDate(2024, 3, 15));
     EXPECT_TRUE(p.findKey({1, QDate(2024, 3, 15)}));
 }
+
+TEST_F(CursorTest, EditOfRecordDeletedElsewhereFailsAndStaysInEdit)
+{
+    addCargo(1, "A");
+    addCargo(2, "B");
+    Cursor c(db, "c", "Cargo");
+    Cursor other(db, "o", "Cargo");
+    c.open();
+    other.open();
+    c.edit();
+    c["DescCargo"].setAsString("Mudado");
+    other.del();   // removes record 1 under the edit
+    QString reported;
+    c.OnPostError = [&](Cursor &, const EngineError &e, DataAction &) { reported = e.message(); };
+    EXPECT_THROW(c.post(), EngineError);
+    EXPECT_TRUE(reported.contains("Record not found")) << reported.toStdString();
+    EXPECT_EQ(c.state(), DataSetState::Edit);
+    c.cancel();
+    c.refresh();
+    EXPECT_EQ(c.recordCount(), 1);
+    EXPECT_EQ(c["DescCargo"].asString(), "B");
+}
+
+TEST_F(CursorTest, GridRowsDuringInsertShowStoredRecords)
+{
+    addCargo(1, "A");
+    addCargo(2, "B");
+    Cursor c(db, "c", "Cargo");
+    c.open();
+    c.append();
+    c["CodCargo"].setAsFloat(3);
+    const int desc = c["DescCargo"].index();
+    EXPECT_EQ(c.rowValues(0)[size_t(desc)].toString(), "A");
+    EXPECT_EQ(c.rowValues(1)[size_t(desc)].toString(), "B");
+    EXPECT_EQ(c["CodCargo"].asInteger(), 3);   // the insert buffer is untouched
+    c.edit();
+    c["DescCargo"].setAsString("Novo");
+    c.post();
+    EXPECT_EQ(c.recordCount(), 3);
+    EXPECT_EQ(c.rowValues(2)[size_t(desc)].toString(), "Novo");
+}
+
+TEST_F(CursorTest, MasterScrollPostsChangedDetail)
+{
+    {
+        Cursor t(db, "t", "TabelaHorario");
+        t.open();
+        for (int i = 1; i <= 2; ++i) {
+            t.append();
+            t["CodTabHor"].setAsInteger(i);
+            t["Descricao"].setAsString("T");
+            t.post();
+        }
+    }
+    addSemana(1, 1);
+    Cursor master(db, "m", "TabelaHorario");
+    Cursor detail(db, "d", "ConfiguracaoSemana");
+    master.open();
+    detail.setMasterSource(&master, "CodTabHor");
+    detail.open();
+    detail.edit();
+    detail["DSR"].setAsBoolean(true);
+    master.next();
+    EXPECT_EQ(detail.state(), DataSetState::Browse);
+    detail.append();   // untouched: dropped on the next scroll
+    master.first();
+    EXPECT_EQ(detail.recordCount(), 1);
+    EXPECT_TRUE(detail["DSR"].asBoolean());
+}

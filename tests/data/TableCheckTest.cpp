@@ -232,7 +232,10 @@ TEST(TableCheckTest, MissingFieldIsAddedEmptyAfterTheOthers)
     TableFile::create(path, old);
     rawSql(path, "INSERT INTO Funcionario (Cracha, Nome, CodEmpresa, Apelido) VALUES (12, 'Zé', 2, 'zezinho')");
 
-    MakeFuncionario(tmp.path(), false, false, nullptr, nullptr);
+    RecordingLabel label;
+    MakeFuncionario(tmp.path(), false, false, nullptr, &label);
+    EXPECT_TRUE(label.texts.contains("Funcionario.DAT - Restruturando a tabela"))
+        << label.texts.join(" | ").toStdString();
     TableFile file(path);
     const auto &fields = file.definition().fields;
     ASSERT_EQ(fields.size(), 34u);
@@ -418,4 +421,19 @@ TEST(TableCheckTest, ReadOnlyFolderGivesClearError)
         << createError.toStdString();
     EXPECT_TRUE(createError.contains("Setor")) << createError.toStdString();
     EXPECT_TRUE(postError.contains("read-only")) << postError.toStdString();
+}
+
+TEST(TableCheckTest, UnopenableTableIsLeftAndReportedUnrepairable)
+{
+    TempFolder tmp;
+    MakeAllTables(tmp.path(), false, false);
+    QFile::remove(tmp.file("Cargo.DAT"));
+    QDir().mkpath(tmp.file("Cargo.DAT"));   // a folder where the file should be
+    TableDefinitionOf("Cargo");
+    EXPECT_EQ(EnsureTable(tmp.file("Cargo.DAT"), true, false, false, nullptr, nullptr), int(crUnrepairable));
+    EXPECT_TRUE(QFileInfo(tmp.file("Cargo.DAT")).isDir());
+    // The all-table run goes on past it.
+    QFile::remove(tmp.file("Setor.DAT"));
+    EXPECT_NO_THROW(MakeAllTables(tmp.path(), false, false));
+    EXPECT_TRUE(QFileInfo::exists(tmp.file("Setor.DAT")));
 }

@@ -1,8 +1,13 @@
 #include "data/TDmCadastro.h"
 #include "data/Schema.h"
+#include "platform/Clock.h"
 #include "platform/FolderSelection.h"
+#include "platform/MessageService.h"
 #include "settings/Configuracao.h"
 #include "settings/Language.h"
+#include "time/ScheduleCache.h"
+#include "time/ScheduleTables.h"
+#include "time/clocktime.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +19,7 @@ TDmCadastro *instance = nullptr;
 TDmCadastro *DmCadastro() { return instance; }
 
 TDmCadastro::TDmCadastro(const std::function<void()> &showSplash)
+    : scheduleCache_(std::make_unique<ScheduleCache>(dbCadastro))
 {
     instance = this;
     languageName = activeLanguage();
@@ -150,6 +156,211 @@ void TDmCadastro::declareFields()
                              "CodCargo", "DuntDom", "DuntSeg", "DuntTer", "DuntQua", "DuntQui", "DuntSex", "DuntSab"})
         tbFuncionarioProcura.addField(name);
 
-    // Schedules: the week rows follow the schedule table header.
+    declareScheduleFields();
+}
+
+// ---------------------------------------------------------------- schedules
+
+void TDmCadastro::declareScheduleFields()
+{
+    // The week rows follow the schedule table header.
     tbTabelaSemana.setMasterSource(&tbTabelaHorario, "CodTabHor");
+
+    tbTabelaHorario.AfterInsert = [this](Cursor &c) { tbTabelaHorarioAfterInsert(c); };
+    tbTabelaHorario.BeforePost = [this](Cursor &c) { tbTabelaHorarioBeforePost(c); };
+    tbTabelaHorario.BeforeDelete = [this](Cursor &c) { tbTabelaHorarioBeforeDelete(c); };
+
+    tbTabelaSemana.addCalcField("DescricaoSemana", FieldType::String, 15);
+    tbTabelaSemana.OnCalcFields = [this](Cursor &c) { tbTabelaSemanaCalcFields(c); };
+
+    tbAgendamentoTabela.addLookupField("DescricaoTabela", FieldType::String, 40, "CodTabHor", &tbTabelaHorario,
+                                       "CodTabHor", "Descricao");
+    tbAgendamentoTabela.BeforePost = [this](Cursor &c) { tbAgendamentoTabelaBeforePost(c); };
+    tbAgendamentoTabela.OnPostError = [this](Cursor &c, const EngineError &e, DataAction &a) {
+        tbAgendamentoTabelaPostError(c, e, a);
+    };
+
+    qrRetornaTabela.setSql(QStringLiteral("select * from agendamentotabela \n"
+                                          "where cracha = :pfuncionario \n"
+                                          "and datainicial <= :pdata\n"
+                                          "order by DataInicial desc"));
+    qrTabelaSemana.setSql(QStringLiteral("select * from ConfiguracaoSemana where \n"
+                                         "CodTabHor = :ptabela"));
+    qrTabelaSemana.addCalcField("Dia", FieldType::String, 15);
+    qrTabelaSemana.OnCalcFields = [this](Cursor &c) { qrTabelaSemanaCalcFields(c); };
+}
+
+int TDmCadastro::GetTabela(double cracha, const QDate &data)
+{
+    ScheduleCache &cache = *scheduleCache_;
+    const quint64 stamp = cache.assignmentsWatch.stamp();
+    if (stamp != cache.assignmentsStamp) {
+        cache.byBadge.clear();
+        cache.assignmentsStamp = stamp;
+    }
+    auto it = cache.byBadge.find(cracha);
+    if (it == cache.byBadge.end()) {
+        // Every assignment of the badge, newest first: the query with the
+        // latest possible date; each date then takes the first one that starts
+        // on or before it.
+        qrRetornaTabela.close();
+        qrRetornaTabela.setParam("pfuncionario", cracha);
+        qrRetornaTabela.setParam("pdata", QDate(9999, 12, 31));
+        qrRetornaTabela.open();
+        qrRetornaTabela.first();
+        std::vector<ScheduleCache::Assignment> rows;
+        Field &inicio = qrRetornaTabela["DataInicial"];
+        Field &codigo = qrRetornaTabela["CodTabHor"];
+        for (; !qrRetornaTabela.eof(); qrRetornaTabela.next()) {
+            rows.push_back({inicio.asDate().toJulianDay(), codigo.asInteger()});
+        }
+        qrRetornaTabela.first();
+        it = cache.byBadge.emplace(cracha, std::move(rows)).first;
+    }
+    return ScheduleCache::codeInForce(it->second, data.toJulianDay());
+}
+
+bool TDmCadastro::GetHorario(const QDate &data, double cracha)
+{
+    const int codigo = GetTabela(cracha, data);
+    if (codigo == 0)
+        return false;
+    ScheduleCache &cache = *scheduleCache_;
+    const int dia = weekdayNumber(data);
+    const quint64 tablesStamp = cache.tablesWatch.stamp();
+    const quint64 weekStamp = cache.weekWatch.stamp();
+    const bool fresh = tablesStamp == cache.tablesStamp && weekStamp == cache.weekStamp;
+    auto inPlace = [codigo](Cursor &c) {
+        return c.state() == DataSetState::Browse && !c.isEmpty() && c["CodTabHor"].asInteger() == codigo;
+    };
+
+    bool headerMoved = false;
+    if (!fresh || !inPlace(tbTabelaHorario)) {
+        tbTabelaHorario.findKey({codigo});
+        headerMoved = true;
+    }
+    if (headerMoved || !inPlace(tbTabelaSemana) || tbTabelaSemana["DiaSemana"].asInteger() != dia) {
+        bool placed = false;
+        if (inPlace(tbTabelaSemana)) {
+            // The week view holds the table's rows in weekday order: step to the
+            // day and make sure it is the one.
+            tbTabelaSemana.moveBy(dia - tbTabelaSemana["DiaSemana"].asInteger());
+            placed = inPlace(tbTabelaSemana) && tbTabelaSemana["DiaSemana"].asInteger() == dia;
+        }
+        if (!placed)
+            tbTabelaSemana.findKey({codigo, dia});
+    }
+    cache.tablesStamp = tablesStamp;
+    cache.weekStamp = weekStamp;
+    return true;
+}
+
+void TDmCadastro::tbTabelaHorarioAfterInsert(Cursor &dataSet)
+{
+    dataSet["DataCriacao"].setValue(QDateTime(currentClock().today(), QTime(0, 0)));
+    dataSet["Automatico_Almoco"].setAsBoolean(false);
+    dataSet["Automatico_Extra"].setAsBoolean(false);
+    // Three of the four tolerances: the one before the exit has no default.
+    const double dezMinutos = ParseClock(QStringLiteral("00:10"));
+    dataSet["TolAntEnt"].setAsFloat(dezMinutos);
+    dataSet["TolApoEnt"].setAsFloat(dezMinutos);
+    dataSet["TolApoSai"].setAsFloat(dezMinutos);
+
+    qrAux.close();
+    qrAux.clearParams();
+    qrAux.setSql(QStringLiteral("Select max(codtabhor) as \"maior\" from TabelaHorario"));
+    qrAux.open();
+    const int maior = qrAux["maior"].asInteger();
+    qrAux.close();
+    qrAux.setSql(QString());
+    dataSet["CodTabHor"].setAsInteger(maior + 1);
+}
+
+void TDmCadastro::tbTabelaHorarioBeforePost(Cursor &dataSet)
+{
+    if (dataSet.state() != DataSetState::Insert)
+        return;
+    const int codigo = dataSet["CodTabHor"].asInteger();
+    for (int dia = 1; dia <= 7; ++dia) {
+        try {
+            tbTabelaSemana.insert();
+            tbTabelaSemana["CodTabHor"].setAsInteger(codigo);
+            tbTabelaSemana["DiaSemana"].setAsInteger(dia);
+            tbTabelaSemana["DSR"].setAsBoolean(false);
+            tbTabelaSemana["DUNT"].setAsBoolean(false);
+            tbTabelaSemana.post();
+        } catch (const EngineError &) {
+            // A row that cannot be made (one already there, say) ends the
+            // creation quietly; the header is saved all the same.
+            tbTabelaSemana.cancel();
+            break;
+        } catch (const SilentAbort &) {
+            tbTabelaSemana.cancel();
+            break;
+        }
+    }
+    if (showAvisoTabela)
+        showAvisoTabela();
+}
+
+void TDmCadastro::tbTabelaHorarioBeforeDelete(Cursor &dataSet)
+{
+    const QString codigo = QString::number(dataSet["CodTabHor"].asInteger());
+    qrAux.close();
+    qrAux.clearParams();
+    qrAux.setSql(QStringLiteral("select Cracha from agendamentotabela where CodTabHor = ") + codigo);
+    qrAux.open();
+    const bool emUso = !qrAux.isEmpty();
+    qrAux.close();
+    if (emUso) {
+        showMessage(QString::fromUtf8("Existem funcionários utilizando esta tabela.\r\n"
+                                      "Portanto a Tabela não pode ser excluida."),
+                    QString::fromUtf8("Atenção"), MsgIcon::Information);
+        Abort();
+    }
+    if (showMessage(QString::fromUtf8("Deseja realmente excluir a Tabela de Horários?"), QString::fromUtf8("Atenção"),
+                    MsgIcon::Confirmation, mbYes | mbNo) != mbYes)
+        Abort();
+    qrAux.setSql(QStringLiteral("delete from ConfiguracaoSemana where CodTabHor = ") + codigo);
+    qrAux.execSql();
+    qrAux.close();
+    if (tbTabelaSemana.active())
+        tbTabelaSemana.refresh();
+}
+
+void TDmCadastro::tbTabelaSemanaCalcFields(Cursor &dataSet)
+{
+    dataSet["DescricaoSemana"].setAsString(weekdayName(dataSet["DiaSemana"].asInteger()));
+}
+
+void TDmCadastro::qrTabelaSemanaCalcFields(Cursor &dataSet)
+{
+    dataSet["Dia"].setAsString(weekdayName(dataSet["DiaSemana"].asInteger()));
+}
+
+void TDmCadastro::tbAgendamentoTabelaBeforePost(Cursor &dataSet)
+{
+    const QString atencao = QString::fromUtf8("Atenção");
+    if (dataSet["DataInicial"].isNull()) {
+        showMessage(QStringLiteral("Informe a data Inicial do Agendamento."), atencao, MsgIcon::Information);
+        Abort();
+    }
+    if (dataSet["Cracha"].asFloat() == 0) {
+        showMessage(QString::fromUtf8("Informe o Funcionário."), atencao, MsgIcon::Information);
+        Abort();
+    }
+    if (dataSet["CodTabHor"].asInteger() == 0) {
+        showMessage(QString::fromUtf8("Informe a Tabela de Horários."), atencao, MsgIcon::Information);
+        Abort();
+    }
+}
+
+void TDmCadastro::tbAgendamentoTabelaPostError(Cursor &dataSet, const EngineError &e, DataAction &action)
+{
+    if (!e.message().toLower().contains(QLatin1String("duplicate key")))
+        return;
+    showMessage(QString::fromUtf8("Já existe uma Tabela agendada nesta data."), QString::fromUtf8("Atenção"),
+                MsgIcon::Information);
+    action = DataAction::Abort;
+    dataSet.cancel();
 }

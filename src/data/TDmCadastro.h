@@ -6,8 +6,13 @@
 #include "engine/Cursor.h"
 #include "engine/DataSource.h"
 
+#include <QDate>
+
 #include <functional>
+#include <memory>
 #include <vector>
+
+struct ScheduleCache;
 
 class TDmCadastro {
 public:
@@ -72,9 +77,38 @@ public:
     // True when the folder question at start-up ended with "Cancelar".
     bool startupCancelled() const { return startupCancelled_; }
 
+    // --- Schedules ------------------------------------------------------
+    // The code of the schedule table in force for the badge on the date: that
+    // of the assignment with the latest start date on or before the date, 0
+    // when there is none. The assignments of a badge come from qrRetornaTabela
+    // (read once, newest first, and again after any write to the table).
+    int GetTabela(double cracha, const QDate &data);
+    // Positions tbTabelaHorario on the table in force and tbTabelaSemana on
+    // its row for the date's weekday (Sunday = 1), for the caller to read the
+    // day's schedule from them; false, moving nothing, when no table is in
+    // force. Whether the rows exist is not checked. The cursors are moved
+    // only as far as needed: a current record already in place, with no write
+    // to its table since the last call, is left as it is.
+    bool GetHorario(const QDate &data, double cracha);
+
+    // Handlers of the schedule cursors (wired when the module is made).
+    void tbTabelaHorarioAfterInsert(Cursor &dataSet);
+    void tbTabelaHorarioBeforePost(Cursor &dataSet);
+    void tbTabelaHorarioBeforeDelete(Cursor &dataSet);
+    void tbTabelaSemanaCalcFields(Cursor &dataSet);
+    void qrTabelaSemanaCalcFields(Cursor &dataSet);
+    void tbAgendamentoTabelaBeforePost(Cursor &dataSet);
+    void tbAgendamentoTabelaPostError(Cursor &dataSet, const EngineError &e, DataAction &action);
+
+    // Shows the notice window after the first save of a new schedule table;
+    // the schedule-table window installs it (nothing is shown without one).
+    std::function<void()> showAvisoTabela;
+
 private:
     void declareFields();
+    void declareScheduleFields();
     bool startupCancelled_ = false;
+    std::unique_ptr<ScheduleCache> scheduleCache_;
 };
 
 // The registry data module of the run (set while one exists).

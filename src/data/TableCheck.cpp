@@ -114,6 +114,7 @@ int TfrmCheckTable::CheckTable(const QString &fileNameIn, bool createIfMissing, 
 
     state_ = 1;
     std::vector<FieldDef> onDisk;
+    qint64 lastAutoInc = 0;
     if (exists) {
         const QString version = TableFile::readVersion(fileName);
         // An unreadable version ("") is not an older format: the repair below handles that file.
@@ -127,19 +128,27 @@ int TfrmCheckTable::CheckTable(const QString &fileNameIn, bool createIfMissing, 
                     throw;
             }
         }
+        auto readStored = [&] {
+            TableFile stored(fileName, true);
+            onDisk = stored.definition().fields;
+            lastAutoInc = stored.definition().attributes.lastAutoInc;
+        };
         try {
-            onDisk = TableFile(fileName, true).definition().fields;
+            readStored();
         } catch (const EngineError &e) {
             if (e.kind() == EngineError::Locked)
                 return crUnrepairable;
             try {
                 repairTable(fileName, target, form);
-                onDisk = TableFile(fileName, true).definition().fields;
+                readStored();
             } catch (const EngineError &) {
                 return crUnrepairable;
             }
         }
     }
+
+    // The automatic-increment counter is the table's own, never the definition's.
+    target.attributes.lastAutoInc = lastAutoInc;
 
     // Fields keep the number of the stored field of the same name; new ones
     // are numbered after every stored field, dropped ones included, so that

@@ -1004,7 +1004,13 @@ void Cursor::edit()
     if (BeforeEdit)
         BeforeEdit(*this);
     // Edit the stored record as it is now, not as it was read.
+    const qint64 wanted = currentRowId_;
     fetchCurrent();
+    if (currentRowId_ != wanted) {
+        notifyData();
+        throw EngineError(QString("%1: Record not found or deleted by another user").arg(name_),
+                          EngineError::NotFound);
+    }
     oldBuffer_ = buffer_;
     state_ = DataSetState::Edit;
     modified_ = false;

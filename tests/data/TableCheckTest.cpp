@@ -139,6 +139,7 @@ TEST(TableCheckTest, MatchingTableIsNotRewrittenAndRepairedOnlyWhenForced)
     MakeAllTables(tmp.path(), false, false);
     addCargos(tmp.path(), 20);
     const QString path = tmp.file("Cargo.DAT");
+    rawSql(path, "UPDATE VymarHeader SET Value='17' WHERE Key='LastAutoInc'");
     const QByteArray before = readAll(path);
     const QDateTime mtime = QFileInfo(path).lastModified();
     QThread::msleep(20);
@@ -150,6 +151,7 @@ TEST(TableCheckTest, MatchingTableIsNotRewrittenAndRepairedOnlyWhenForced)
     EXPECT_EQ(QFileInfo(path).lastModified(), mtime);
     EXPECT_TRUE(label.texts.isEmpty()) << label.texts.join(" | ").toStdString();
 
+    EXPECT_EQ(TableFile(path).definition().attributes.lastAutoInc, 17);
     MakeCargo(tmp.path(), true, false, &bar, &label);
     EXPECT_TRUE(label.texts.contains(QString::fromUtf8("Cargo.DAT - Reconstruindo índices")))
         << label.texts.join(" | ").toStdString();

@@ -623,3 +623,19 @@ TEST_F(CursorTest, MasterScrollPostsChangedDetail)
     EXPECT_EQ(detail.recordCount(), 1);
     EXPECT_TRUE(detail["DSR"].asBoolean());
 }
+
+TEST_F(CursorTest, EditOfRecordDeletedBeforeEditIsRefused)
+{
+    addCargo(1, "A");
+    addCargo(2, "B");
+    Cursor c(db, "c", "Cargo");
+    Cursor other(db, "o", "Cargo");
+    c.open();
+    other.open();
+    other.del();
+    EXPECT_THROW(c.edit(), EngineError);
+    EXPECT_EQ(c.state(), DataSetState::Browse);
+    EXPECT_EQ(c["CodCargo"].asInteger(), 2);   // now on the record that is still there
+    c.edit();
+    EXPECT_EQ(c.state(), DataSetState::Edit);
+}

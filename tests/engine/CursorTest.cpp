@@ -639,3 +639,83 @@ TEST_F(CursorTest, EditOfRecordDeletedBeforeEditIsRefused)
     c.edit();
     EXPECT_EQ(c.state(), DataSetState::Edit);
 }
+
+TEST_F(CursorTest, EofBofAndMoveBy)
+{
+    addCargo(1, "A");
+    addCargo(2, "B");
+    addCargo(3, "C");
+    Cursor c(db, "c", "Cargo");
+    c.open();
+    EXPECT_TRUE(c.bof());
+    EXPECT_FALSE(c.eof());
+    EXPECT_EQ(c.moveBy(5), 2);
+    EXPECT_TRUE(c.eof());
+    EXPECT_EQ(c["CodCargo"].asInteger(), 3);   // stays on the last record
+    c.next();
+    EXPECT_TRUE(c.eof());
+    EXPECT_EQ(c["CodCargo"].asInteger(), 3);
+    EXPECT_EQ(c.moveBy(-1), -1);
+    EXPECT_FALSE(c.eof());
+    EXPECT_FALSE(c.bof());
+    EXPECT_EQ(c.moveBy(-5), -1);
+    EXPECT_TRUE(c.bof());
+    EXPECT_EQ(c["CodCargo"].asInteger(), 1);
+    // Closing and reopening reads the table again.
+    c.close();
+    EXPECT_FALSE(c.active());
+    EXPECT_THROW(c.next(), EngineError);
+    c.open();
+    EXPECT_EQ(c.recordCount(), 3);
+}
+
+TEST_F(CursorTest, DeleteErrorHandlerAnswers)
+{
+    addCargo(1, "A");
+    Cursor c(db, "c", "Cargo");
+    c.open();
+    Database holder;
+    holder.setDirectory(tmp.path());
+    Cursor h(holder, "h", "Cargo");
+    h.open();
+    int calls = 0;
+    c.OnDeleteError = [&](Cursor &, const EngineError &e, DataAction &action) {
+        ++calls;
+        EXPECT_EQ(e.kind(), EngineError::Locked);
+        action = calls == 1 ? DataAction::Abort : DataAction::Retry;
+        if (calls == 2)
+            holder.commitBatch();   // the other program lets go
+    };
+    holder.beginBatch();
+    h.edit();
+    h["DescCargo"].setAsString("Preso");
+    h.post();   // the other connection now holds the file for writing
+    EXPECT_THROW(c.del(), SilentAbort);
+    EXPECT_EQ(c.recordCount(), 1);
+    c.del();
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(c.isEmpty());
+}
+
+TEST_F(CursorTest, DisplayTextAndStrings)
+{
+    Cursor f(db, "f", "Funcionario");
+    f.open();
+    f.append();
+    f["Cracha"].setAsFloat(123);
+    f["DtAdmissao"].setAsDate(QDate(2023, 7, 4));
+    f["EntManha"].setAsFloat(0.5);
+    f["FolgaDom"].setAsBoolean(true);
+    f["Cracha"].displayFormat = "0000000000";
+    f["FolgaDom"].displayValues = QString::fromUtf8("ü;");
+    EXPECT_EQ(f["Cracha"].displayText(), "0000000123");
+    EXPECT_EQ(f["Cracha"].asString(), "123");
+    EXPECT_EQ(f["DtAdmissao"].asString(), "04/07/2023");
+    EXPECT_EQ(f["EntManha"].asString(), "0.5");
+    EXPECT_EQ(f["FolgaDom"].displayText(), QString::fromUtf8("ü"));
+    f["FolgaDom"].setAsBoolean(false);
+    EXPECT_EQ(f["FolgaDom"].displayText(), "");
+    EXPECT_EQ(f["FolgaDom"].asString(), "False");
+    EXPECT_EQ(f["Nome"].displayText(), "");
+    EXPECT_EQ(f["Nome"].asInteger(), 0);
+}

@@ -1,5 +1,10 @@
 #include "data/TDmPonto.h"
 #include "data/TDmCadastro.h"
+#include "settings/Configuracao.h"
+#include "time/ScheduleCache.h"
+#include "time/clocktime.h"
+
+#include <algorithm>
 
 namespace {
 TDmPonto *instance = nullptr;
@@ -44,6 +49,24 @@ void TDmPonto::declareFields()
         tbPonto.addField(QString("ValorExtraAbono%1").arg(n));
     }
     tbPonto.setIndexName("");
+    // The day's results, under the names of the stored result columns.
+    for (int n = 1; n <= 6; ++n)
+        tbPonto.addCalcField(QString("ValorPonto%1").arg(n), FieldType::String, 7);
+    tbPonto.addCalcField("ValorDtPonto", FieldType::String, 7);
+    tbPonto.addCalcField("TabelaUsada", FieldType::String, 50);
+    for (const char *name : {"EntManha", "SaiManha", "EntTarde", "SaiTarde", "TolAntEnt", "TolApoEnt", "TolAntSai",
+                             "TolApoSai"})
+        tbPonto.addCalcField(name, FieldType::Time);
+    tbPonto.addCalcField("EDSR", FieldType::Boolean);
+    tbPonto.addCalcField("EDUNT", FieldType::Boolean);
+    for (const char *name : {"HoraTrabalhada", "HoraFaltosa", "Atraso", "HoraAbonada", "HoraExtra", "HoraExtraFolga",
+                             "HoraExtraNoturna", "HoraExtraFolgaNoturna", "HoraNoturna"})
+        tbPonto.addCalcField(name, FieldType::Time).displayFormat = "hh:mm";
+    for (const char *name : {"DiaFaltoso", "DSR", "PedeDDSR", "Verde"})
+        tbPonto.addCalcField(name, FieldType::Boolean);
+    tbPonto.OnCalcFields = [this](Cursor &c) { tbPontoCalcFields(c); };
+    // The reasons are read whenever the main view is.
+    tbPonto.BeforeOpen = [this](Cursor &) { cadastro.tbMotivoAbono.open(); };
 
     tbPontoEdita.addField("Cracha");
     tbPontoEdita.addField("DtPonto");
@@ -53,4 +76,275 @@ void TDmPonto::declareFields()
         f.editMask = "!90:00;1;_";
     }
     tbPontoEdita.addCalcField("DiaSemana", FieldType::String, 15);
+    tbPontoEdita.OnCalcFields = [](Cursor &c) {
+        c["DiaSemana"].setValue(WeekdayName(DiaSemanaOf(c["DtPonto"].asDate())));
+    };
+}
+
+// ---------------------------------------------------------------- evaluation
+
+const QString &TDmPonto::slotName(const char *base, int n)
+{
+    static std::map<std::pair<const char *, int>, QString> names;
+    auto key = std::make_pair(base, n);
+    auto it = names.find(key);
+    if (it == names.end())
+        it = names.emplace(key, QString::fromLatin1(base) + QString::number(n)).first;
+    return it->second;
+}
+
+EvaluationSettings TDmPonto::CurrentEvaluationSettings()
+{
+    const Configuracao &cfg = configuracao();
+    EvaluationSettings s;
+    s.reducedNightHours = cfg.ckGeraNoturno_Checked;
+    s.missingHoursOnAbsentDay = cfg.cbCalculoHoraFaltosa_Checked;
+    s.ddsrMode = cfg.rgDDSR_ItemIndex;
+    // The settings window refuses a threshold that is not a clock time; one
+    // that still arrives invalid counts as the default "01:00".
+    s.ddsrThreshold = TryParseClock(cfg.meHoraFaltosaDDSR_Text).value_or(ParseClock("01:00"));
+    return s;
+}
+
+const AbsenceReason *TDmPonto::reason(int code)
+{
+    if (!reasonsWatch_)
+        reasonsWatch_ = std::make_unique<TableWriteWatch>(cadastro.dbCadastro, "MotivoAbono");
+    const quint64 stamp = reasonsWatch_->stamp();
+    if (stamp != reasonsStamp_) {
+        reasons_.clear();
+        Query q(cadastro.dbCadastro, "qrMotivos");
+        q.setSql("select CodAbono, Abreviatura, DSR, Computa from MotivoAbono");
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            reasons_[q["CodAbono"].asInteger()] = {q["Abreviatura"].asString(), q["DSR"].asBoolean(),
+                                                    q["Computa"].asString()};
+        reasonsStamp_ = stamp;
+    }
+    auto it = reasons_.find(code);
+    return it == reasons_.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+OptTime timeOf(const Field *f) { return f->isNull() ? OptTime() : OptTime(f->asFloat()); }
+
+void setTime(Field *f, const OptTime &t) { f->setValue(t ? QVariant(*t) : QVariant()); }
+
+} // namespace
+
+// The fields the evaluation reads and writes, found once per cursor: the
+// evaluation runs for every fetched day and looking fields up by name would
+// cost more than the rules themselves.
+struct TDmPonto::EvaluationFields {
+    explicit EvaluationFields(Cursor &c)
+    {
+        Cracha = &c["Cracha"];
+        DtPonto = &c["DtPonto"];
+        for (int n = 1; n <= 6; ++n) {
+            HoraPonto[n - 1] = &TDmPonto::HoraPonto(c, n);
+            ValorPonto[n - 1] = c.findField(slotName("ValorPonto", n));
+        }
+        for (int n = 1; n <= 4; ++n) {
+            CodTotalizador[n - 1] = &TDmPonto::CodTotalizador(c, n);
+            ValorTotalizador[n - 1] = &TDmPonto::ValorTotalizador(c, n);
+            CodAbono[n - 1] = &TDmPonto::CodAbono(c, n);
+            ValorExtraAbono[n - 1] = &TDmPonto::ValorExtraAbono(c, n);
+        }
+        for (const char *name : {"ValorDtPonto", "TabelaUsada", "EntManha", "SaiManha", "EntTarde", "SaiTarde",
+                                 "TolAntEnt", "TolApoEnt", "TolAntSai", "TolApoSai", "EDSR", "EDUNT",
+                                 "HoraTrabalhada", "HoraFaltosa", "Atraso", "HoraAbonada", "HoraExtra",
+                                 "HoraExtraFolga", "HoraExtraNoturna", "HoraExtraFolgaNoturna", "HoraNoturna",
+                                 "DiaFaltoso", "DSR", "PedeDDSR", "Verde"})
+            outputs.push_back(c.findField(name));
+        hasOutputs = std::all_of(outputs.begin(), outputs.end(), [](Field *f) { return f != nullptr; }) &&
+                     std::all_of(ValorPonto.begin(), ValorPonto.end(), [](Field *f) { return f != nullptr; });
+    }
+    Field *Cracha, *DtPonto;
+    std::array<Field *, 6> HoraPonto{}, ValorPonto{};
+    std::array<Field *, 4> CodTotalizador{}, ValorTotalizador{}, CodAbono{}, ValorExtraAbono{};
+    std::vector<Field *> outputs;   // in the order written by tbPontoCalcFields
+    bool hasOutputs = false;
+};
+
+struct TDmPonto::ScheduleFields {
+    ScheduleFields(Cursor &h, Cursor &w)
+        : CodTabHor(&h["CodTabHor"]), Descricao(&h["Descricao"]), TolAntEnt(&h["TolAntEnt"]),
+          TolApoEnt(&h["TolApoEnt"]), TolAntSai(&h["TolAntSai"]), TolApoSai(&h["TolApoSai"]),
+          Entrada1(&w["Entrada1"]), Saida1(&w["Saida1"]), Entrada2(&w["Entrada2"]), Saida2(&w["Saida2"]),
+          DSR(&w["DSR"]), DUNT(&w["DUNT"])
+    {
+    }
+    Field *CodTabHor, *Descricao, *TolAntEnt, *TolApoEnt, *TolAntSai, *TolApoSai;
+    Field *Entrada1, *Saida1, *Entrada2, *Saida2, *DSR, *DUNT;
+};
+
+TDmPonto::EvaluationFields &TDmPonto::evaluationFields(Cursor &c)
+{
+    auto it = evaluationFields_.find(&c);
+    if (it == evaluationFields_.end())
+        it = evaluationFields_.emplace(&c, std::make_unique<EvaluationFields>(c)).first;
+    return *it->second;
+}
+
+DaySchedule TDmPonto::scheduleOf(double cracha, const QDate &day)
+{
+    DaySchedule s;
+    if (!cadastro.GetHorario(day, cracha))
+        return s;
+    Cursor &h = cadastro.tbTabelaHorario;
+    Cursor &w = cadastro.tbTabelaSemana;
+    if (!scheduleFields_)
+        scheduleFields_ = std::make_unique<ScheduleFields>(h, w);
+    const ScheduleFields &f = *scheduleFields_;
+    s.present = true;
+    s.CodTabHor = f.CodTabHor->asInteger();
+    s.Descricao = f.Descricao->asString();
+    s.TolAntEnt = timeOf(f.TolAntEnt);
+    s.TolApoEnt = timeOf(f.TolApoEnt);
+    s.TolAntSai = timeOf(f.TolAntSai);
+    s.TolApoSai = timeOf(f.TolApoSai);
+    if (!w.isEmpty()) {
+        s.Entrada1 = timeOf(f.Entrada1);
+        s.Saida1 = timeOf(f.Saida1);
+        s.Entrada2 = timeOf(f.Entrada2);
+        s.Saida2 = timeOf(f.Saida2);
+        s.DSR = f.DSR->asBoolean();
+        s.DUNT = f.DUNT->asBoolean();
+    }
+    return s;
+}
+
+DayResult TDmPonto::EvaluateCurrent(Cursor &c)
+{
+    const EvaluationFields &f = evaluationFields(c);
+    DayRecord r;
+    r.Cracha = f.Cracha->asFloat();
+    r.DtPonto = f.DtPonto->asDate();
+    for (size_t i = 0; i < 6; ++i)
+        r.HoraPonto[i] = timeOf(f.HoraPonto[i]);
+    for (size_t i = 0; i < 4; ++i) {
+        r.CodTotalizador[i] = f.CodTotalizador[i]->asInteger();
+        r.ValorTotalizador[i] = timeOf(f.ValorTotalizador[i]);
+        if (!f.CodAbono[i]->isNull())
+            r.CodAbono[i] = f.CodAbono[i]->asInteger();
+        r.ValorExtraAbono[i] = timeOf(f.ValorExtraAbono[i]);
+    }
+    const DaySchedule schedule = scheduleOf(r.Cracha, r.DtPonto);
+    // The caller keeps the employee registry on this record's employee.
+    Cursor &employee = cadastro.tbFuncionario;
+    QDate admissao, rescisao;
+    if (employee.active() && !employee.isEmpty()) {
+        if (!employeeDates_)
+            employeeDates_ = std::make_pair(&employee["DtAdmissao"], &employee["DtRescisao"]);
+        admissao = employeeDates_->first->asDate();
+        rescisao = employeeDates_->second->asDate();
+    }
+    return EvaluateDay(r, schedule, [this](int code) { return reason(code); }, admissao, rescisao,
+                       evaluationSettings_ ? *evaluationSettings_ : CurrentEvaluationSettings());
+}
+
+void TDmPonto::tbPontoCalcFields(Cursor &c)
+{
+    const EvaluationFields &f = evaluationFields(c);
+    if (!f.hasOutputs)
+        return;
+    const DayResult r = EvaluateCurrent(c);
+    for (size_t i = 0; i < 6; ++i)
+        f.ValorPonto[i]->setValue(r.ValorPonto[i]);
+    auto out = f.outputs.begin();
+    (*out++)->setValue(r.ValorDtPonto);
+    (*out++)->setValue(r.TabelaUsada);
+    for (const OptTime *t : {&r.EntManha, &r.SaiManha, &r.EntTarde, &r.SaiTarde, &r.TolAntEnt, &r.TolApoEnt,
+                             &r.TolAntSai, &r.TolApoSai})
+        setTime(*out++, *t);
+    (*out++)->setValue(r.EDSR);
+    (*out++)->setValue(r.EDUNT);
+    for (const OptTime *t : {&r.HoraTrabalhada, &r.HoraFaltosa, &r.Atraso, &r.HoraAbonada, &r.HoraExtra,
+                             &r.HoraExtraFolga, &r.HoraExtraNoturna, &r.HoraExtraFolgaNoturna, &r.HoraNoturna})
+        setTime(*out++, *t);
+    for (bool b : {r.DiaFaltoso, r.DSR, r.PedeDDSR, r.Verde})
+        (*out++)->setValue(b);
+}
+
+// ---------------------------------------------------------------- the period
+
+void TDmPonto::AtualizaPeriodo()
+{
+    if (!tbPonto.active())
+        return;
+    // Restores what it found: a run that found the evaluation detached (the
+    // batch calculation) leaves it detached.
+    tbAux.OnCalcFields = tbPonto.OnCalcFields;
+    tbPonto.disableControls();
+    totals = PeriodTotals{};
+    diasFaltosos = ddsr = 0;
+    struct Unfreeze {
+        Cursor &c;
+        ~Unfreeze() { c.enableControls(); }
+    } unfreeze{tbPonto};
+
+    const QDate start = view ? ValueToDate(ParseDate(view->periodStartText())) : QDate();
+    const QDate end = view ? ValueToDate(ParseDate(view->periodEndText())) : QDate();
+    Cursor &employee = cadastro.tbFuncionario;
+    const bool haveEmployee = employee.active() && !employee.isEmpty() && !employee["Cracha"].isNull();
+    if (start.isValid() && end.isValid() && end >= start && haveEmployee) {
+        const double badge = employee["Cracha"].asFloat();
+        // Fill pass, without evaluating, in one durable commit.
+        tbPonto.OnCalcFields = nullptr;
+        {
+            BatchScope batch(cadastro.dbCadastro);
+            tbPonto.setRange({badge, start}, {badge, end});
+            tbPonto.first();
+            for (QDate d = start; d <= end; d = d.addDays(1)) {
+                if (tbPonto.isEmpty() || tbPonto["DtPonto"].asDate() != d) {
+                    int code = 0;
+                    if (cadastro.GetHorario(d, badge)) {
+                        Cursor &week = cadastro.tbTabelaSemana;
+                        if (!week.isEmpty() && week["DiaSemana"].asInteger() == DiaSemanaOf(d) &&
+                            week["DSR"].asBoolean())
+                            code = 4;
+                    }
+                    tbPonto.append();
+                    tbPonto["Cracha"].setAsFloat(badge);
+                    tbPonto["DtPonto"].setAsDate(d);
+                    for (int n = 1; n <= 4; ++n)
+                        CodTotalizador(tbPonto, n).setAsInteger(code);
+                    tbPonto.post();
+                }
+                tbPonto.next();
+            }
+            batch.commit();
+        }
+        tbPonto.OnCalcFields = tbAux.OnCalcFields;
+        tbPonto.refresh();
+        tbPonto.first();
+
+        // Totals pass: each day evaluated once.
+        std::vector<DayRestFlags> rest;
+        auto add = [&](double &sum, const char *name) { sum += tbPonto.fieldByName(name).asFloat(); };
+        for (; !tbPonto.eof(); tbPonto.next()) {
+            if (!tbPonto.OnCalcFields)
+                continue;
+            add(totals.HoraTrabalhada, "HoraTrabalhada");
+            add(totals.HoraFaltosa, "HoraFaltosa");
+            add(totals.Atraso, "Atraso");
+            add(totals.HoraExtra, "HoraExtra");
+            add(totals.HoraExtraFolga, "HoraExtraFolga");
+            add(totals.HoraExtraNoturna, "HoraExtraNoturna");
+            add(totals.HoraExtraFolgaNoturna, "HoraExtraFolgaNoturna");
+            add(totals.HoraNoturna, "HoraNoturna");
+            add(totals.HoraAbonada, "HoraAbonada");
+            if (tbPonto["DiaFaltoso"].asBoolean())
+                ++totals.diasFaltosos;
+            rest.push_back({tbPonto["PedeDDSR"].asBoolean(), tbPonto["DSR"].asBoolean()});
+        }
+        totals.ddsr = CountDDSR(rest);
+    } else {
+        tbPonto.setRange({0.0, QString("01/01/1900")}, {0.0, QString("01/01/1900")});
+    }
+    diasFaltosos = totals.diasFaltosos;
+    ddsr = totals.ddsr;
+    if (view)
+        view->showTotals(totals, tbPonto.recordCount());
 }

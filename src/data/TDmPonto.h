@@ -1,10 +1,17 @@
 #pragma once
 // The attendance data module: the cursors on table Ponto. Its cursors use the
 // registry data module's connection.
+#include "calc/DayEvaluation.h"
+#include "calc/PeriodTotals.h"
 #include "engine/Cursor.h"
 #include "engine/DataSource.h"
 
+#include <map>
+#include <optional>
+#include <memory>
+
 class TDmCadastro;
+class TableWriteWatch;
 
 class TDmPonto {
 public:
@@ -26,12 +33,58 @@ public:
     // Counters of the period totals.
     int diasFaltosos = 0;
     int ddsr = 0;
+    // The totals of the last AtualizaPeriodo.
+    PeriodTotals totals;
+
+    // Where the period is read from and the totals are shown (the main window).
+    AttendanceView *view = nullptr;
 
     // The table cursors in component order.
     std::vector<Cursor *> tableCursors();
 
+    // The evaluation of the current Ponto record: the calculated-fields
+    // handler of the main view.
+    void tbPontoCalcFields(Cursor &dataSet);
+    // The evaluation of the current record of any cursor on Ponto, as a value.
+    DayResult EvaluateCurrent(Cursor &dataSet);
+    // Restricts the main view to the current employee's days of the period,
+    // creates the missing days (weekly-rest weekdays as day off) and computes
+    // the totals.
+    void AtualizaPeriodo();
+
+    // Field access by slot number: HoraPonto(c, n) is the field "HoraPonto" + n of c.
+    static Field &HoraPonto(Cursor &c, int n) { return c.fieldByName(slotName("HoraPonto", n)); }
+    static Field &ValorPonto(Cursor &c, int n) { return c.fieldByName(slotName("ValorPonto", n)); }
+    static Field &CodAbono(Cursor &c, int n) { return c.fieldByName(slotName("CodAbono", n)); }
+    static Field &CodTotalizador(Cursor &c, int n) { return c.fieldByName(slotName("CodTotalizador", n)); }
+    static Field &ValorTotalizador(Cursor &c, int n) { return c.fieldByName(slotName("ValorTotalizador", n)); }
+    static Field &ValorExtraAbono(Cursor &c, int n) { return c.fieldByName(slotName("ValorExtraAbono", n)); }
+    // "HoraPonto" and 3 give "HoraPonto3" (kept, so that lookups by slot make no new text).
+    static const QString &slotName(const char *base, int n);
+
+    // The settings the evaluation reads, taken from the settings of the run.
+    static EvaluationSettings CurrentEvaluationSettings();
+
+    // Settings fixed for the length of an operation (a report, a batch run);
+    // without them every evaluation reads the settings of the run.
+    void fixEvaluationSettings(const std::optional<EvaluationSettings> &s) { evaluationSettings_ = s; }
+
 private:
+    struct EvaluationFields;
+    struct ScheduleFields;
     void declareFields();
+    const AbsenceReason *reason(int code);
+    DaySchedule scheduleOf(double cracha, const QDate &day);
+    EvaluationFields &evaluationFields(Cursor &c);
+
+    std::map<Cursor *, std::unique_ptr<EvaluationFields>> evaluationFields_;
+    std::unique_ptr<ScheduleFields> scheduleFields_;
+    std::optional<std::pair<Field *, Field *>> employeeDates_;
+    std::optional<EvaluationSettings> evaluationSettings_;
+
+    std::unique_ptr<TableWriteWatch> reasonsWatch_;
+    quint64 reasonsStamp_ = ~quint64(0);
+    std::map<int, AbsenceReason> reasons_;
 };
 
 // The attendance data module of the run (set while one exists).

@@ -116,6 +116,14 @@ int TfrmCheckTable::CheckTable(const QString &fileNameIn, bool createIfMissing, 
     std::vector<FieldDef> onDisk;
     qint64 lastAutoInc = 0;
     if (exists) {
+        // A table this program already has open opened fine: there is nothing
+        // to repair, and it cannot be held exclusively for a restructure.
+        try {
+            TableFile probe(fileName, true);
+        } catch (const EngineError &e) {
+            if (e.kind() == EngineError::Locked)
+                return crUnrepairable;
+        }
         const QString version = TableFile::readVersion(fileName);
         // An unreadable version ("") is not an older format: the repair below handles that file.
         if (!version.isEmpty() && version < target.attributes.version) {

@@ -89,6 +89,8 @@ std::shared_ptr<OpenTable> Database::acquire(const QString &tableName)
         return it->second;
     auto t = std::make_shared<OpenTable>();
     t->file = std::make_unique<TableFile>(tableFilePath(tableName), false, vfs_);
+    if (exclusiveLocking_)
+        t->connection().exec("PRAGMA locking_mode=EXCLUSIVE");
     const QString &password = t->definition().attributes.password;
     if (!password.isEmpty() && !sessionPasswords().contains(password))
         throw EngineError(QString("Table %1 is encrypted and no password of the session opens it").arg(tableName));

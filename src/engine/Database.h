@@ -79,6 +79,13 @@ public:
     // Called by writers before touching a table: opens its batch transaction when one is running.
     void aboutToWrite(OpenTable &table);
 
+    // Keeps the file lock of every table once taken, instead of taking and
+    // dropping it around each statement: no other connection can use the
+    // tables meanwhile, and reads no longer cost a lock and a file check each.
+    // For the program's own connection; applies to tables opened afterwards.
+    void setExclusiveLocking(bool on) { exclusiveLocking_ = on; }
+    bool exclusiveLocking() const { return exclusiveLocking_; }
+
     // Name of a custom SQLite VFS for the table files (tests inject faults with it).
     void setVfs(const QString &vfs) { vfs_ = vfs; }
     const QString &vfs() const { return vfs_; }
@@ -92,6 +99,7 @@ private:
     bool batch_ = false;
     std::vector<std::shared_ptr<OpenTable>> batchTables_;
     QString vfs_;
+    bool exclusiveLocking_ = false;
 };
 
 // Scope object for a batch: rolls back unless committed.

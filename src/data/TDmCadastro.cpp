@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/FolderSelection.h"
 #include "platform/MessageService.h"
+#include "registry/RegistryHandlers.h"
 #include "settings/Configuracao.h"
 #include "settings/Language.h"
 #include "time/ScheduleCache.h"
@@ -26,6 +27,8 @@ TDmCadastro::TDmCadastro(const std::function<void()> &showSplash)
     declareFields();
     attachConnectHandler();
     try {
+    // Companies, simple registries and absence reasons.
+    installRegistryHandlers(*this);
         dbCadastro.connect();
         if (showSplash)
             showSplash();

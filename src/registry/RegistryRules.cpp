@@ -1,0 +1,218 @@
+#include "registry/RegistryRules.h"
+#include "engine/Cursor.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QString digitsOf(const QString &s)
+{
+    QString d;
+    for (QChar c : s)
+        if (c.isDigit())
+            d += c;
+    return d;
+}
+
+bool onlyDigits(const QString &s)
+{
+    for (QChar c : s)
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            return false;
+    return true;
+}
+
+} // namespace
+
+int nextCompanyCode(const QVariant &maxCode)
+{
+    if (!maxCode.isValid() || maxCode.isNull())
+        return 1;
+    return maxCode.toInt() + 1;
+}
+
+QString cnpjMaskForStored(const QString &stored)
+{
+    switch (stored.size()) {
+    case 11: return kCpfMask;
+    case 14: return kCnpjMask;
+    default: return kCnpjEditMask;
+    }
+}
+
+void chooseCnpjMask(Cursor &tbEmpresa)
+{
+    Field &f = tbEmpresa["CNPJ"];
+    f.editMask = cnpjMaskForStored(f.asString());
+}
+
+CompanyTexts companyTextsOf(const Cursor &c)
+{
+    auto s = [&c](const char *name) { return c[QString::fromLatin1(name)].asString(); };
+    CompanyTexts t;
+    t.nomeFantasia = s("NomeFantasia");
+    t.codigo = c["CodEmpresa"].isNull() ? QString() : s("CodEmpresa");
+    t.razaoSocial = s("RazaoSocial");
+    t.rua = s("Rua");
+    t.numero = s("Numero");
+    t.bairro = s("Bairro");
+    t.cep = s("CEP");
+    t.cidade = s("Cidade");
+    t.uf = s("UF");
+    t.telefone = s("Telefone");
+    t.contato = s("Contato");
+    t.cnpj = s("CNPJ");
+    return t;
+}
+
+std::optional<CheckFailure> checkCompanyTexts(const CompanyTexts &t)
+{
+    struct Required {
+        CompanyField field;
+        QString text;
+        const char *message;
+    };
+    const Required required[] = {
+        {CompanyField::NomeFantasia, t.nomeFantasia.trimmed(), "Informe o Nome Fantasia."},
+        {CompanyField::CodEmpresa, t.codigo.trimmed(), "Informe o Código da Empresa."},
+        {CompanyField::RazaoSocial, t.razaoSocial.trimmed(), "Informe a Razão Social."},
+        {CompanyField::Rua, t.rua.trimmed(), "Informe a Rua/Av."},
+        {CompanyField::Numero, t.numero.trimmed(), "Informe o Número."},
+        {CompanyField::Bairro, t.bairro.trimmed(), "Informe o Bairro."},
+        {CompanyField::CEP, digitsOf(t.cep), "Informe o CEP."},
+        {CompanyField::Cidade, t.cidade.trimmed(), "Informe a Cidade."},
+        {CompanyField::UF, t.uf.trimmed(), "Informe o UF."},
+        {CompanyField::Telefone, digitsOf(t.telefone), "Informe o Telefone."},
+        {CompanyField::Contato, t.contato.trimmed(), "Informe o Contato."},
+        {CompanyField::CNPJ, digitsOf(t.cnpj), "Informe o CNPJ."},
+    };
+    for (const Required &r : required)
+        if (r.text.isEmpty())
+            return CheckFailure{r.field, QString::fromUtf8(r.message)};
+    const QString problem = documentProblem(t.cnpj);
+    if (!problem.isEmpty())
+        return CheckFailure{CompanyField::CNPJ, problem};
+    return std::nullopt;
+}
+
+QString documentProblem(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return {};
+    for (QChar c : t)
+        if (!c.isDigit() && !QStringLiteral("./- ").contains(c))
+            return QString::fromUtf8("O CNPJ/CPF deve conter apenas números.");
+    const int n = int(digitsOf(t).size());
+    if (n != 11 && n != 14)
+        return QString::fromUtf8("O CNPJ/CPF deve ter 11 dígitos (CPF) ou 14 dígitos (CNPJ); foram informados %1.")
+            .arg(n);
+    return {};
+}
+
+QString companyCodeProblem(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return {};
+    if (!onlyDigits(t) || t.size() > 5 || t.toInt() < 1 || t.toInt() > 32767)
+        return QString::fromUtf8("O Código da Empresa deve ser um número de 1 a 32767.");
+    return {};
+}
+
+bool cnpjTakenByOther(Cursor &procura, const QString &cnpj, int ownCode)
+{
+    procura.refresh();
+    const Bookmark here = procura.getBookmark();
+    bool taken = false;
+    for (procura.first(); !procura.eof(); procura.next()) {
+        if (procura["CNPJ"].asString() == cnpj && procura["CodEmpresa"].asInteger() != ownCode) {
+            taken = true;
+            break;
+        }
+    }
+    if (here != kNoBookmark && procura.bookmarkValid(here))
+        procura.gotoBookmark(here);
+    return taken;
+}
+
+bool companyCodeTaken(Cursor &procura, int code)
+{
+    procura.refresh();
+    return procura.lookup(QStringLiteral("CodEmpresa"), {code}, QStringLiteral("CodEmpresa")).isValid();
+}
+
+bool companyHasEmployees(Cursor &funcionarios, int code)
+{
+    funcionarios.refresh();
+    return funcionarios.lookup(QStringLiteral("CodEmpresa"), {code}, QStringLiteral("Cracha")).isValid();
+}
+
+std::optional<RegistryFailure> checkRegistryTexts(const QString &codigo, const QString &descricao)
+{
+    const QString digits = digitsOf(codigo);
+    if (digits.isEmpty())
+        return RegistryFailure{RegistryField::Codigo, QStringLiteral("Informe o Código")};
+    if (digits.size() > 5)
+        return RegistryFailure{RegistryField::Codigo,
+                               QString::fromUtf8("O Código deve ter no máximo 5 dígitos.")};
+    const QString desc = descricao.trimmed();
+    if (desc.isEmpty())
+        return RegistryFailure{RegistryField::Descricao, QString::fromUtf8("Informe a Descrição")};
+    if (descricao.size() > 30)
+        return RegistryFailure{RegistryField::Descricao,
+                               QString::fromUtf8("A Descrição deve ter no máximo 30 caracteres; foram informados %1.")
+                                   .arg(descricao.size())};
+    return std::nullopt;
+}
+
+QString registryCodeProblem(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (!onlyDigits(t))
+        return QString::fromUtf8("O Código deve conter apenas números.");
+    if (t.size() > 5)
+        return QString::fromUtf8("O Código deve ter no máximo 5 dígitos.");
+    return {};
+}
+
+std::optional<QString> registryOrderFor(const QString &tableName, int fieldNumber)
+{
+    if (fieldNumber == 2)
+        return QStringLiteral("inDesc");
+    if (tableName.compare(QLatin1String("MotivoAbono"), Qt::CaseInsensitive) == 0) {
+        switch (fieldNumber) {
+        case 3: return QStringLiteral("inAbreviatura");
+        case 4: return std::nullopt;
+        case 5: return QStringLiteral("inComputa");
+        default: break;
+        }
+    }
+    return QString();
+}
+
+QString employeeFilterText(const FilterKeys &keys)
+{
+    QString text;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (!keys[i].isEmpty())
+            text += QLatin1Char('(') + kFilterFields[i] + QLatin1Char('=') + keys[i] + QStringLiteral(")And");
+    if (text.endsWith(QLatin1String("And")))
+        text.chop(3);
+    return text;
+}
+
+int applyEmployeeFilter(Cursor &procura, const FilterKeys &keys)
+{
+    procura.setFilter(employeeFilterText(keys));
+    procura.setFiltered(true);
+    procura.refresh();
+    return procura.recordCount();
+}
+
+int clearEmployeeFilter(Cursor &procura)
+{
+    procura.setFiltered(false);
+    procura.refresh();
+    return procura.recordCount();
+}

@@ -1,0 +1,230 @@
+// Rules of the company, simple registry and reason cursors of TDmCadastro,
+// and the employee filter on tbFuncionarioProcura.
+#include "registry/RegistryHandlers.h"
+#include "registry/RegistryRules.h"
+#include "support/DataFixture.h"
+#include "support/ScriptedMessageService.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RegistryHandlersTest : public ::testing::Test {
+protected:
+    DataFixture data;
+    ScriptedMessageService messages;
+    TDmCadastro &dm = data.dm();
+
+    // A company written without the data module's rules.
+    void addEmpresa(int codigo, const QString &cnpj)
+    {
+        Cursor w(dm.dbCadastro, "wEmpresa", "Empresa");
+        w.open();
+        w.append();
+        w["CodEmpresa"].setAsInteger(codigo);
+        w["CNPJ"].setAsString(cnpj);
+        w["RazaoSocial"].setAsString(QString("Empresa %1").arg(codigo));
+        w.post();
+    }
+
+    void addFuncionario(double cracha, int empresa, int cargo = 0, int setor = 0, int dpto = 0)
+    {
+        Cursor w(dm.dbCadastro, "wFuncionario", "Funcionario");
+        w.open();
+        w.append();
+        w["Cracha"].setAsFloat(cracha);
+        w["Nome"].setAsString(QString("Funcionário %1").arg(cracha));
+        w["CodEmpresa"].setAsInteger(empresa);
+        if (cargo)
+            w["CodCargo"].setAsFloat(cargo);
+        if (setor)
+            w["CodSetor"].setAsFloat(setor);
+        if (dpto)
+            w["CodDpto"].setAsFloat(dpto);
+        w.post();
+    }
+
+    void fillCompany(Cursor &e, const QString &cnpj)
+    {
+        for (const char *f : {"NomeFantasia", "RazaoSocial", "Rua", "Numero", "Bairro", "Cidade", "UF", "Contato"})
+            e[f].setAsString("x");
+        e["CEP"].setAsString("01001-000");
+        e["Telefone"].setAsString("1133334444");
+        e["CNPJ"].setAsString(cnpj);
+    }
+};
+
+TEST_F(RegistryHandlersTest, NewCompanyIsProposedTheHighestCodePlusOne)
+{
+    dm.tbEmpresa.append();
+    EXPECT_EQ(dm.tbEmpresa["CodEmpresa"].asInteger(), 1);
+    EXPECT_EQ(dm.tbEmpresa["CNPJ"].editMask, kCnpjEditMask);
+    dm.tbEmpresa.cancel();
+
+    for (int code : {1, 2, 7})
+        addEmpresa(code, QString("1234567800019%1").arg(code));
+    data.refreshAll();
+    dm.tbEmpresa.append();
+    EXPECT_EQ(dm.tbEmpresa["CodEmpresa"].asInteger(), 8);
+    dm.tbEmpresa.cancel();
+}
+
+TEST_F(RegistryHandlersTest, CnpjMaskFollowsTheStoredLengthAndIsPlainWhileEditing)
+{
+    addEmpresa(1, "12345678901");
+    addEmpresa(2, "12345678000199");
+    data.refreshAll();
+    Cursor &e = dm.tbEmpresa;
+    e.first();
+    EXPECT_EQ(e["CNPJ"].editMask, kCpfMask);
+    e.next();
+    EXPECT_EQ(e["CNPJ"].editMask, kCnpjMask);
+    e.edit();
+    EXPECT_EQ(e["CNPJ"].editMask, kCnpjEditMask);
+    fillCompany(e, "98765432100");
+    e.post();
+    EXPECT_EQ(e["CNPJ"].editMask, kCpfMask);
+}
+
+TEST_F(RegistryHandlersTest, CompanyPostErrorsOutsideAndInsideTheWindow)
+{
+    addEmpresa(1, "12345678000199");
+    data.refreshAll();
+    Cursor &e = dm.tbEmpresa;
+    e.append();
+    fillCompany(e, "11111111000111");
+    e["CodEmpresa"].setAsInteger(1);
+    EXPECT_THROW(e.post(), SilentAbort);
+    EXPECT_EQ(e.state(), DataSetState::Insert);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8("Já existe um Registro com este Código cadastrado."));
+    EXPECT_EQ(messages.shown.back().icon, MsgIcon::Warning);
+
+    // Inside the window: the window's message and the focus on the CNPJ field.
+    int focused = 0;
+    CompanyWindowLink link{[] { return QString("11111111000111"); }, [&focused] { ++focused; }};
+    setCompanyWindow(&link);
+    EXPECT_THROW(e.post(), SilentAbort);
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8("Já existe uma empresa com este Código cadastrado."));
+    EXPECT_EQ(focused, 1);
+
+    // A missing required field is another error: outside the window nothing is shown.
+    e["CodEmpresa"].setAsInteger(2);
+    e["Contato"].clear();
+    EXPECT_THROW(e.post(), SilentAbort);
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8("Erro ao salvar Registro."));
+    setCompanyWindow(nullptr);
+    messages.clear();
+    EXPECT_THROW(e.post(), SilentAbort);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(e.state(), DataSetState::Insert);
+    e.cancel();
+}
+
+TEST_F(RegistryHandlersTest, EmptyCnpjInTheWindowIsRefusedBeforePosting)
+{
+    int focused = 0;
+    CompanyWindowLink link{[] { return QString(); }, [&focused] { ++focused; }};
+    setCompanyWindow(&link);
+    Cursor &e = dm.tbEmpresa;
+    e.append();
+    fillCompany(e, "12345678000199");
+    EXPECT_THROW(e.post(), SilentAbort);
+    setCompanyWindow(nullptr);
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8("O preenchimento do campo CNPJ é obrigatório."));
+    EXPECT_EQ(focused, 1);
+    EXPECT_EQ(e.state(), DataSetState::Insert);
+    e.post();   // outside the window the same record saves
+    EXPECT_EQ(e.recordCount(), 1);
+}
+
+TEST_F(RegistryHandlersTest, DeletionAsksAndCancelKeepsTheRecord)
+{
+    addEmpresa(1, "12345678000199");
+    data.refreshAll();
+    dm.tbEmpresa.first();
+    EXPECT_THROW(dm.tbEmpresa.del(), SilentAbort);   // Cancel is the default answer
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const MessageRequest &ask = messages.shown.back();
+    EXPECT_EQ(ask.text, QString::fromUtf8("Confirma a exclusão do registro?"));
+    EXPECT_EQ(ask.caption, QString::fromUtf8("Atenção"));
+    EXPECT_EQ(ask.buttons, mbOK | mbCancel);
+    EXPECT_EQ(ask.defaultButton, mbCancel);
+    EXPECT_EQ(dm.tbEmpresa.recordCount(), 1);
+    messages.answer(mbOK);
+    dm.tbEmpresa.del();
+    EXPECT_EQ(dm.tbEmpresa.recordCount(), 0);
+
+    dm.tbCargo.append();
+    dm.tbCargo["CodCargo"].setAsFloat(1);
+    dm.tbCargo["DescCargo"].setAsString("Gerente");
+    dm.tbCargo.post();
+    EXPECT_THROW(dm.tbCargo.del(), SilentAbort);
+    messages.answer(mbOK);
+    dm.tbCargo.del();
+    EXPECT_TRUE(dm.tbCargo.isEmpty());
+}
+
+TEST_F(RegistryHandlersTest, CompanyWithEmployeesIsFoundByTheDeletionRule)
+{
+    addEmpresa(1, "12345678000199");
+    addEmpresa(2, "12345678000198");
+    addFuncionario(5, 1);
+    EXPECT_TRUE(companyHasEmployees(dm.tbFuncionarioProcura, 1));
+    EXPECT_FALSE(companyHasEmployees(dm.tbFuncionarioProcura, 2));
+    EXPECT_TRUE(cnpjTakenByOther(dm.tbEmpresaProcura, "12345678000199", 2));
+    EXPECT_FALSE(cnpjTakenByOther(dm.tbEmpresaProcura, "12345678000199", 1));   // its own
+    EXPECT_TRUE(companyCodeTaken(dm.tbEmpresaProcura, 2));
+    EXPECT_FALSE(companyCodeTaken(dm.tbEmpresaProcura, 3));
+}
+
+TEST_F(RegistryHandlersTest, SimpleRegistryDuplicateCodeIsReportedAndKeptInInsertion)
+{
+    for (Cursor *c : {&dm.tbCargo, &dm.tbSetor, &dm.tbDepartamento, &dm.tbCentroCusto, &dm.tbMotivoAbono}) {
+        messages.clear();
+        c->append();
+        c->fields()[0]->setAsFloat(1);
+        c->fields()[1]->setAsString("Primeiro");
+        c->post();
+        c->append();
+        c->fields()[0]->setAsFloat(1);
+        c->fields()[1]->setAsString("Segundo");
+        EXPECT_THROW(c->post(), SilentAbort) << c->name().toStdString();
+        EXPECT_EQ(c->state(), DataSetState::Insert);
+        EXPECT_EQ(messages.lastText(), QString::fromUtf8("Já existe um Registro com este Código cadastrado."));
+        EXPECT_EQ(messages.shown.back().icon, MsgIcon::Warning);
+        c->fields()[0]->clear();   // a required field: any other error
+        EXPECT_THROW(c->post(), SilentAbort);
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Erro ao Salvar Registro."));
+        EXPECT_EQ(messages.shown.back().icon, MsgIcon::Information);
+        c->cancel();
+        EXPECT_EQ(c->recordCount(), 1);
+    }
+}
+
+TEST_F(RegistryHandlersTest, NewReasonCountsAsWorkedHoursWithoutWeeklyRestLoss)
+{
+    dm.tbMotivoAbono.append();
+    EXPECT_FALSE(dm.tbMotivoAbono["DSR"].isNull());
+    EXPECT_FALSE(dm.tbMotivoAbono["DSR"].asBoolean());
+    EXPECT_EQ(dm.tbMotivoAbono["Computa"].asString(), QStringLiteral("Horas trabalhadas"));
+    dm.tbMotivoAbono.cancel();
+}
+
+TEST_F(RegistryHandlersTest, EmployeeFilterCountsTheEmployeesOfEveryChosenCriterion)
+{
+    addFuncionario(1, 1, 10, 4, 7);
+    addFuncionario(2, 1, 11, 4, 8);
+    addFuncionario(3, 2, 10, 5, 7);
+    Cursor &p = dm.tbFuncionarioProcura;
+    EXPECT_EQ(applyEmployeeFilter(p, {"", "", "", "", "7"}), 2);
+    EXPECT_EQ(p.filter(), QString("(CodDpto=7)"));
+    EXPECT_EQ(applyEmployeeFilter(p, {"1", "", "", "4", ""}), 2);
+    EXPECT_EQ(applyEmployeeFilter(p, {"2", "11", "", "", ""}), 0);
+    EXPECT_EQ(applyEmployeeFilter(p, {}), 3);
+    EXPECT_EQ(applyEmployeeFilter(p, {"1", "", "", "", "7"}), 1);
+    EXPECT_EQ(clearEmployeeFilter(p), 3);
+    EXPECT_FALSE(p.filtered());
+}
+
+} // namespace

@@ -25,10 +25,10 @@ TDmCadastro::TDmCadastro(const std::function<void()> &showSplash)
     instance = this;
     languageName = activeLanguage();
     declareFields();
-    attachConnectHandler();
-    try {
     // Companies, simple registries and absence reasons.
     installRegistryHandlers(*this);
+    attachConnectHandler();
+    try {
         dbCadastro.connect();
         if (showSplash)
             showSplash();

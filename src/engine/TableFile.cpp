@@ -519,35 +519,72 @@ qint64 TableFile::salvage(const QString &path, const TableDefinition *fallback, 
                 params << "?";
             SqlStatement ins(out, QString("INSERT INTO %1 (%2) VALUES (%3)")
                                       .arg(quoteIdent(table), cols.join(", "), params.join(", ")));
-            const QString select = QString("SELECT rowid, %1 FROM %2 WHERE rowid > ? ORDER BY rowid")
+            const QString select = QString("SELECT rowid, %1 FROM %2 WHERE rowid >= ? ORDER BY rowid")
                                        .arg(cols.join(", "), quoteIdent(table));
-            qint64 last = std::numeric_limits<qint64>::min();
-            qint64 skip = 1;
-            for (int attempt = 0; attempt < 200; ++attempt) {
+            constexpr qint64 kLowest = std::numeric_limits<qint64>::min();
+            constexpr qint64 kHighest = std::numeric_limits<qint64>::max();
+            // Whether reading the rows from row id `from` on can start at all.
+            auto startsAt = [&](qint64 from) {
                 try {
                     SqlStatement s(*old, select);
-                    s.bind(1, QVariant(last));
+                    s.bind(1, QVariant(from));
+                    s.step();
+                    return true;
+                } catch (const EngineError &e) {
+                    if (e.kind() != EngineError::Corrupt)
+                        throw;
+                    return false;
+                }
+            };
+            qint64 next = kLowest;   // the lowest row id still to be read
+            for (int stretch = 0; stretch < 1000; ++stretch) {
+                try {
+                    SqlStatement s(*old, select);
+                    s.bind(1, QVariant(next));
                     while (s.step()) {
                         ins.reset();
                         for (int i = 0; i < cols.size(); ++i)
                             ins.bind(i + 1, s.natural(i + 1));
                         ins.step();
                         ++salvaged;
-                        last = s.int64(0);
-                        skip = 1;
+                        const qint64 id = s.int64(0);
+                        if (id == kHighest)
+                            break;
+                        next = id + 1;
                     }
                     break;
                 } catch (const EngineError &e) {
                     if (e.kind() != EngineError::Corrupt)
                         break;
-                    // Step over the unreadable stretch, a little further each time.
-                    if (last == std::numeric_limits<qint64>::min())
-                        last = 0;
-                    if (last > std::numeric_limits<qint64>::max() - skip)
-                        break;
-                    last += skip;
-                    skip = std::min<qint64>(skip * 4, qint64(1) << 40);
                 }
+                // An unreadable stretch: gallop forward to a row id from which
+                // reading starts again, then halve back towards the stretch so
+                // that no readable row right after it is skipped.
+                qint64 bad = next == kLowest ? 0 : next - 1;   // below the first row id to try
+                qint64 good = 0;
+                bool found = false;
+                for (qint64 step = 1;;) {
+                    if (bad > kHighest - step)
+                        break;
+                    const qint64 candidate = bad + step;
+                    if (startsAt(candidate)) {
+                        good = candidate;
+                        found = true;
+                        break;
+                    }
+                    bad = candidate;
+                    step = step > kHighest / 4 ? kHighest : step * 4;
+                }
+                if (!found)
+                    break;
+                while (good - bad > 1) {
+                    const qint64 mid = bad + (good - bad) / 2;
+                    if (startsAt(mid))
+                        good = mid;
+                    else
+                        bad = mid;
+                }
+                next = good;
             }
             t.commit();
         }

@@ -176,3 +176,50 @@ TEST(TableFileTest, DatabaseFolderAndTableNames)
     EXPECT_EQ(Database::tableOfStatement("UPDATE Ponto SET a=1"), "Ponto");
     EXPECT_EQ(Database::tableOfStatement("insert INTO Cargo values (1)"), "Cargo");
 }
+
+// A damaged page in the middle of the rows loses only the rows on that page.
+TEST(TableFileTest, SalvageKeepsEveryRowOutsideDamagedPage)
+{
+    TempFolder tmp;
+    const QString path = tmp.file("Pessoa.DAT");
+    TableFile::create(path, pessoa());
+    {
+        SqlConnection c(path, SqlConnection::Mode::ReadWrite);
+        c.exec("BEGIN");
+        SqlStatement s(c, "INSERT INTO Pessoa VALUES (?, ?, ?)");
+        for (int i = 1; i <= 3000; ++i) {
+            s.reset();
+            s.bind(1, i);
+            s.bind(2, QString("Pessoa %1").arg(i));
+            s.bind(3, i / 10.0);
+            s.step();
+        }
+        c.exec("COMMIT");
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const int pageSize = 4096;
+    const int pages = int(bytes.size() / pageSize);
+    // The middle table-leaf page (type 0x0D) of the file, away from the header tables.
+    QList<int> leaves;
+    for (int p = pages / 4; p < pages; ++p)
+        if (quint8(bytes[p * pageSize]) == 0x0D)
+            leaves << p;
+    ASSERT_GE(leaves.size(), 3);
+    const int victim = leaves[leaves.size() / 2];
+    const int cells = (quint8(bytes[victim * pageSize + 3]) << 8) | quint8(bytes[victim * pageSize + 4]);
+    ASSERT_GT(cells, 0);
+    for (int i = 0; i < pageSize; ++i)
+        bytes[victim * pageSize + i] = char(0xA5 ^ (i * 31));
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+
+    TableDefinition def = pessoa();
+    const qint64 salvaged = TableFile::salvage(path, &def, {});
+    EXPECT_EQ(salvaged, 3000 - cells);
+    TableFile repaired(path);
+    EXPECT_TRUE(repaired.integrityOk());
+    EXPECT_TRUE(QFileInfo::exists(path + ".damaged"));
+}

@@ -60,6 +60,7 @@ Field &Cursor::addField(const QString &name)
     if (active())
         throw EngineError(QString("Cannot add fields to the open cursor %1").arg(name_));
     declared_ = true;
+    fieldNameCache_.clear();
     fields_.push_back(std::make_unique<Field>(*this, name, FieldKind::Data, FieldType::String, 0));
     fields_.back()->index_ = int(fields_.size()) - 1;
     return *fields_.back();
@@ -67,6 +68,7 @@ Field &Cursor::addField(const QString &name)
 
 Field &Cursor::addCalcField(const QString &name, FieldType type, int size)
 {
+    fieldNameCache_.clear();
     fields_.push_back(std::make_unique<Field>(*this, name, FieldKind::Calculated, type, size));
     fields_.back()->index_ = int(fields_.size()) - 1;
     return *fields_.back();
@@ -76,6 +78,7 @@ Field &Cursor::addLookupField(const QString &name, FieldType type, int size, con
                               Cursor *lookupDataSet, const QString &lookupKeyFields,
                               const QString &lookupResultField)
 {
+    fieldNameCache_.clear();
     fields_.push_back(std::make_unique<Field>(*this, name, FieldKind::Lookup, type, size));
     Field &f = *fields_.back();
     f.index_ = int(fields_.size()) - 1;
@@ -89,10 +92,19 @@ Field &Cursor::addLookupField(const QString &name, FieldType type, int size, con
 
 Field *Cursor::findField(const QString &name) const
 {
+    // Names are looked up for every field of every fetched record: remember
+    // each spelling asked for (forgotten whenever the field list changes).
+    if (auto it = fieldNameCache_.find(name); it != fieldNameCache_.end())
+        return it->second;
+    Field *found = nullptr;
     for (const auto &f : fields_)
-        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    return nullptr;
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0) {
+            found = f.get();
+            break;
+        }
+    if (found)
+        fieldNameCache_.emplace(name, found);
+    return found;
 }
 
 Field &Cursor::fieldByName(const QString &name) const
@@ -162,6 +174,7 @@ void Cursor::bindFields()
         for (auto &f : fields_)
             all.push_back(std::move(f));
         fields_ = std::move(all);
+        fieldNameCache_.clear();
         for (size_t i = 0; i < fields_.size(); ++i)
             fields_[i]->index_ = int(i);
     }
@@ -253,6 +266,7 @@ void Cursor::close()
     lookupStmts_.clear();
     table_.reset();
     db_.releaseUnused();
+    recordCache_.clear();
     rows_.clear();
     rowPos_.clear();
     rowPosValid_ = false;
@@ -406,6 +420,17 @@ bool Cursor::passesCallbackFilter(qint64 rowid)
 
 void Cursor::loadRecord(qint64 rowid, std::vector<QVariant> &buffer)
 {
+    if (cacheRecords && !isQuery_) {
+        if (recordCacheWrites_ != table_->writeCount) {
+            recordCache_.clear();
+            recordCacheWrites_ = table_->writeCount;
+        }
+        auto cached = recordCache_.find(rowid);
+        if (cached != recordCache_.end()) {
+            buffer = cached->second;
+            return;
+        }
+    }
     buffer.assign(fields_.size(), QVariant());
     if (isQuery_) {
         const auto &row = queryRows_[size_t(rowid)];
@@ -423,6 +448,8 @@ void Cursor::loadRecord(qint64 rowid, std::vector<QVariant> &buffer)
         if (f->kind() == FieldKind::Data)
             buffer[size_t(f->index_)] = fetchStmt_->field(c++, f->type_);
     fetchStmt_->reset();
+    if (cacheRecords)
+        recordCache_[rowid] = buffer;
 }
 
 void Cursor::computeLookups(std::vector<QVariant> &buffer)
@@ -1240,7 +1267,9 @@ void Cursor::notifyField(Field *f) { VYMAR_NOTIFY(onFieldChange, f); }
 void Query::bindParams(SqlStatement &s) const
 {
     for (auto it = params_.begin(); it != params_.end(); ++it) {
-        const int i = s.parameterIndex(it.key());
+        // Names are accepted with or without the leading colon of the SQL text.
+        const QString name = it.key().startsWith(':') ? it.key().mid(1) : it.key();
+        const int i = s.parameterIndex(name);
         if (i > 0)
             s.bind(i, it.value());
     }
@@ -1288,6 +1317,7 @@ void Query::loadQueryRows()
             if (f->kind() != FieldKind::Data)
                 kept.push_back(std::move(f));
         fields_.clear();
+        fieldNameCache_.clear();
         for (const auto &[name, type] : cols)
             fields_.push_back(std::make_unique<Field>(*this, name, FieldKind::Data, type, 0));
         for (auto &f : kept)

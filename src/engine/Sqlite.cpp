@@ -168,7 +168,17 @@ QVariant coerceToField(const QVariant &value, FieldType type, int size)
         if (value.typeId() == QMetaType::QDateTime) return value;
         if (value.typeId() == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0));
         if (value.typeId() == QMetaType::QString) {
-            QDateTime d = dateTimeFromStorage(value.toString());
+            // The storage form, or the form the field shows ("dd/MM/yyyy hh:mm").
+            const QString text = value.toString().trimmed();
+            QDateTime d = dateTimeFromStorage(text);
+            for (const char *format : {"dd/MM/yyyy hh:mm:ss", "dd/MM/yyyy hh:mm"})
+                if (!d.isValid())
+                    d = QDateTime::fromString(text, QString::fromLatin1(format));
+            if (!d.isValid()) {
+                const QDate day = QDate::fromString(text, "dd/MM/yyyy");
+                if (day.isValid())
+                    d = QDateTime(day, QTime(0, 0));
+            }
             if (!d.isValid()) bad();
             return d;
         }
@@ -277,11 +287,11 @@ void SqlStatement::bind(int i, const QVariant &v)
     case QMetaType::UInt: sqlite3_bind_int64(stmt_, i, v.toLongLong()); return;
     case QMetaType::Double:
     case QMetaType::Float: sqlite3_bind_double(stmt_, i, v.toDouble()); return;
-    case QMetaType::QDate: {
-        const QByteArray s = dateToStorage(v.toDate()).toUtf8();
-        sqlite3_bind_text(stmt_, i, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+    case QMetaType::QDate:
+        // Dates are stored as day numbers: cheap to read, ordered, and
+        // compared by value in range and query conditions.
+        sqlite3_bind_int64(stmt_, i, v.toDate().toJulianDay());
         return;
-    }
     case QMetaType::QDateTime: {
         const QByteArray s = dateTimeToStorage(v.toDateTime()).toUtf8();
         sqlite3_bind_text(stmt_, i, s.constData(), int(s.size()), SQLITE_TRANSIENT);
@@ -377,7 +387,9 @@ QVariant SqlStatement::field(int c, FieldType type) const
     case FieldType::Integer: return int(int64(c));
     case FieldType::Boolean: return int64(c) != 0;
     case FieldType::String: return text(c);
-    case FieldType::Date: return dateFromStorage(text(c));
+    case FieldType::Date:
+        return sqlite3_column_type(stmt_, c) == SQLITE_INTEGER ? QDate::fromJulianDay(int64(c))
+                                                                : dateFromStorage(text(c));
     case FieldType::DateTime: return dateTimeFromStorage(text(c));
     case FieldType::Graphic: return natural(c).toByteArray();
     }

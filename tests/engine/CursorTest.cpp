@@ -542,6 +542,22 @@ TEST_F(CursorTest, ValuesKeepTypesAndEmptiness)
     EXPECT_FALSE(r["TolAntEnt"].isNull());   // 00:00 is a value
     EXPECT_TRUE(r["TolApoEnt"].isNull());    // never set: empty
     EXPECT_EQ(r["DataCriacao"].asDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)));
+    // The text a field shows can be typed back.
+    r.edit();
+    const std::pair<const char *, QDateTime> typed[] = {
+        {"01/03/2024 08:05", QDateTime(QDate(2024, 3, 1), QTime(8, 5))},
+        {"01/03/2024 08:05:30", QDateTime(QDate(2024, 3, 1), QTime(8, 5, 30))},
+        {"02/03/2024", QDateTime(QDate(2024, 3, 2), QTime(0, 0))},
+        {"2024-03-04 10:00:00.000", QDateTime(QDate(2024, 3, 4), QTime(10, 0))},
+    };
+    for (const auto &[text, expected] : typed) {
+        r["DataCriacao"].setAsString(text);
+        EXPECT_EQ(r["DataCriacao"].asDateTime(), expected) << text;
+    }
+    r["DataCriacao"].setAsString(r["DataCriacao"].asString());
+    EXPECT_EQ(r["DataCriacao"].asDateTime(), QDateTime(QDate(2024, 3, 4), QTime(10, 0)));
+    EXPECT_THROW(r["DataCriacao"].setAsString("31/02/2024"), EngineError);
+    r.cancel();
     EXPECT_TRUE(r["Automatico_Almoco"].asBoolean());
     EXPECT_TRUE(r["Automatico_Extra"].isNull());
 

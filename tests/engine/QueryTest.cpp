@@ -107,7 +107,8 @@ TEST_F(QueryTest, ParametersWithDates)
         }
     }
     // Refreshing re-runs the statement with the current values.
-    q.setParam("Cracha", 5.0);
+    q.clearParams();
+    q.setParam(":Cracha", 5.0);   // as written in the SQL text
     q.setParam("Data", QDate(2024, 1, 1));
     q.refresh();
     EXPECT_EQ(column(q, "CodTabHor"), QList<double>({3}));

@@ -24,6 +24,8 @@ TDmCadastro::TDmCadastro(const std::function<void()> &showSplash)
 {
     instance = this;
     languageName = activeLanguage();
+    // One program at a time works on the data folder (see lockDataFolder).
+    dbCadastro.setExclusiveLocking(true);
     declareFields();
     // Companies, simple registries and absence reasons.
     installRegistryHandlers(*this);
@@ -166,6 +168,14 @@ void TDmCadastro::declareFields()
 
 void TDmCadastro::declareScheduleFields()
 {
+    // Every stored field of the header and week tables; their records are
+    // kept in memory, since GetHorario moves them for every computed day.
+    for (const auto &f : TableDefinitionOf("TabelaHorario").fields)
+        tbTabelaHorario.addField(f.name);
+    for (const auto &f : TableDefinitionOf("ConfiguracaoSemana").fields)
+        tbTabelaSemana.addField(f.name);
+    tbTabelaHorario.cacheRecords = true;
+    tbTabelaSemana.cacheRecords = true;
     // The week rows follow the schedule table header.
     tbTabelaSemana.setMasterSource(&tbTabelaHorario, "CodTabHor");
 
@@ -174,6 +184,10 @@ void TDmCadastro::declareScheduleFields()
     tbTabelaHorario.BeforeDelete = [this](Cursor &c) { tbTabelaHorarioBeforeDelete(c); };
 
     tbTabelaSemana.addCalcField("DescricaoSemana", FieldType::String, 15);
+    scheduleCache_->headerCode = &tbTabelaHorario["CodTabHor"];
+    scheduleCache_->weekCode = &tbTabelaSemana["CodTabHor"];
+    scheduleCache_->weekDay = &tbTabelaSemana["DiaSemana"];
+    scheduleCache_->weekDayName = &tbTabelaSemana["DescricaoSemana"];
     tbTabelaSemana.OnCalcFields = [this](Cursor &c) { tbTabelaSemanaCalcFields(c); };
 
     tbAgendamentoTabela.addLookupField("DescricaoTabela", FieldType::String, 40, "CodTabHor", &tbTabelaHorario,
@@ -233,22 +247,49 @@ bool TDmCadastro::GetHorario(const QDate &data, double cracha)
     const quint64 tablesStamp = cache.tablesWatch.stamp();
     const quint64 weekStamp = cache.weekWatch.stamp();
     const bool fresh = tablesStamp == cache.tablesStamp && weekStamp == cache.weekStamp;
-    auto inPlace = [codigo](Cursor &c) {
-        return c.state() == DataSetState::Browse && !c.isEmpty() && c["CodTabHor"].asInteger() == codigo;
+    // Read straight from the record buffer: this runs for every computed day.
+    auto intOf = [](const Field *f) { return f->dataSet().bufferValue(f->index()).toInt(); };
+    auto inPlace = [&](Cursor &c, Field *code) {
+        return c.state() == DataSetState::Browse && !c.isEmpty() && intOf(code) == codigo;
     };
 
+    // The header, by key. A current record already on the code is fresh
+    // unless the header or week tables were written since the last call (the
+    // move re-reads the record and reloads the week rows).
     bool headerMoved = false;
-    if (!fresh || !inPlace(tbTabelaHorario)) {
-        tbTabelaHorario.findKey({codigo});
+    if (!fresh || !inPlace(tbTabelaHorario, cache.headerCode)) {
         headerMoved = true;
-    }
-    if (headerMoved || !inPlace(tbTabelaSemana) || tbTabelaSemana["DiaSemana"].asInteger() != dia) {
         bool placed = false;
-        if (inPlace(tbTabelaSemana)) {
-            // The week view holds the table's rows in weekday order: step to the
-            // day and make sure it is the one.
-            tbTabelaSemana.moveBy(dia - tbTabelaSemana["DiaSemana"].asInteger());
-            placed = inPlace(tbTabelaSemana) && tbTabelaSemana["DiaSemana"].asInteger() == dia;
+        if (tbTabelaHorario.state() == DataSetState::Browse && !tbTabelaHorario.isEmpty()) {
+            if (cache.headerRowsStamp != tablesStamp || cache.headerRowsCount != tbTabelaHorario.recordCount()) {
+                cache.headerRows.clear();
+                const int codeIndex = cache.headerCode->index();
+                for (int row = 0; row < tbTabelaHorario.recordCount(); ++row)
+                    cache.headerRows.emplace(tbTabelaHorario.rowValues(row)[size_t(codeIndex)].toInt(), row);
+                cache.headerRowsStamp = tablesStamp;
+                cache.headerRowsCount = tbTabelaHorario.recordCount();
+            }
+            // Already on the row but written since: only a search re-reads it.
+            auto row = cache.headerRows.find(codigo);
+            if (row != cache.headerRows.end() && row->second != tbTabelaHorario.recNo() - 1) {
+                tbTabelaHorario.moveBy(row->second - (tbTabelaHorario.recNo() - 1));
+                placed = intOf(cache.headerCode) == codigo;
+                if (!placed)
+                    cache.headerRowsCount = -1;  // the view changed under the map
+            }
+        }
+        if (!placed)
+            tbTabelaHorario.findKey({codigo});
+    }
+
+    // The week row of the weekday: the week view holds the table's rows in
+    // weekday order, so step to the day and make sure it is the one.
+    const int diaAtual = intOf(cache.weekDay);
+    if (headerMoved || diaAtual != dia || !inPlace(tbTabelaSemana, cache.weekCode)) {
+        bool placed = false;
+        if (inPlace(tbTabelaSemana, cache.weekCode)) {
+            tbTabelaSemana.moveBy(dia - intOf(cache.weekDay));
+            placed = intOf(cache.weekDay) == dia && intOf(cache.weekCode) == codigo;
         }
         if (!placed)
             tbTabelaSemana.findKey({codigo, dia});
@@ -333,6 +374,10 @@ void TDmCadastro::tbTabelaHorarioBeforeDelete(Cursor &dataSet)
 
 void TDmCadastro::tbTabelaSemanaCalcFields(Cursor &dataSet)
 {
+    if (&dataSet == &tbTabelaSemana) {
+        scheduleCache_->weekDayName->setAsString(weekdayName(scheduleCache_->weekDay->asInteger()));
+        return;
+    }
     dataSet["DescricaoSemana"].setAsString(weekdayName(dataSet["DiaSemana"].asInteger()));
 }
 

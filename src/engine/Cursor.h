@@ -60,6 +60,11 @@ public:
     const std::vector<std::unique_ptr<Field>> &fields() const { return fields_; }
     int fieldCount() const { return int(fields_.size()); }
     bool autoCalcFields = true;
+    // Keeps the records it has read and reads one again only after a write
+    // to its table through this connection (any cursor or statement of it).
+    // For cursors moved very often over small tables that only this program
+    // writes: every read from the file costs a lock round trip.
+    bool cacheRecords = false;
 
     // --- open / close
     void open();
@@ -222,6 +227,10 @@ private:
     std::map<QString, std::unique_ptr<SqlStatement>> lookupStmts_;
     std::shared_ptr<OpenTable> lookupTable_;
     bool autoFields_ = false;            // query fields made from the result columns
+    // Field lookup by name, cleared whenever fields_ changes.
+    mutable std::unordered_map<QString, Field *> fieldNameCache_;
+    std::unordered_map<qint64, std::vector<QVariant>> recordCache_;  // cacheRecords: row id -> stored fields
+    quint64 recordCacheWrites_ = 0;      // the table's write count the cached records belong to
 };
 
 // A query: SQL text naming one table, with ":name" parameters; open() runs a

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Database;
+class Field;
 struct OpenTable;
 
 // Tells whether a table was written since the last look: stamp() changes with
@@ -49,4 +50,16 @@ struct ScheduleCache {
     // the cursors: the current records are known fresh while they hold.
     quint64 tablesStamp = ~quint64(0);
     quint64 weekStamp = ~quint64(0);
+    // Row of each table code in tbTabelaHorario's view, built from the view
+    // itself when the header table was written since (a move that lands
+    // elsewhere falls back to a search by key).
+    std::unordered_map<int, int> headerRows;
+    quint64 headerRowsStamp = ~quint64(0);
+    int headerRowsCount = -1;
+    // Declared fields of the schedule cursors read on every call (a declared
+    // field lives as long as its cursor).
+    Field *headerCode = nullptr;     // tbTabelaHorario.CodTabHor
+    Field *weekCode = nullptr;       // tbTabelaSemana.CodTabHor
+    Field *weekDay = nullptr;        // tbTabelaSemana.DiaSemana
+    Field *weekDayName = nullptr;    // tbTabelaSemana.DescricaoSemana
 };

@@ -45,8 +45,12 @@ int weekdayNumber(const QDate &date) { return date.dayOfWeek() % 7 + 1; }
 
 QString weekdayName(int diaSemana)
 {
-    static const char *const names[] = {"Domingo", "Segunda", "Terça", "Quarta", "Quinta", "Sexta", "Sábado"};
-    return diaSemana >= 1 && diaSemana <= 7 ? QString::fromUtf8(names[diaSemana - 1]) : QString();
+    // Made once: the week cursor names its day on every move.
+    static const QString names[] = {QStringLiteral("Domingo"), QStringLiteral("Segunda"),
+                                    QString::fromUtf8("Terça"), QStringLiteral("Quarta"),
+                                    QStringLiteral("Quinta"),   QStringLiteral("Sexta"),
+                                    QString::fromUtf8("Sábado")};
+    return diaSemana >= 1 && diaSemana <= 7 ? names[diaSemana - 1] : QString();
 }
 
 QStringList copyChoices()

@@ -54,15 +54,23 @@ Field *CursorTableModel::fieldOf(int column) const
     return cursor_->findField(columns_[size_t(column)].field);
 }
 
+void CursorTableModel::setCurrentRecordOnly(bool only)
+{
+    currentOnly_ = only;
+    reset();
+}
+
 bool CursorTableModel::insertRowShown() const
 {
-    return cursor_ && cursor_->state() == DataSetState::Insert;
+    return !currentOnly_ && cursor_ && cursor_->state() == DataSetState::Insert;
 }
 
 int CursorTableModel::cursorRow() const
 {
     if (!cursor_ || !cursor_->active())
         return -1;
+    if (currentOnly_)
+        return rowCount() > 0 ? 0 : -1;
     if (insertRowShown())
         return cursor_->recordCount();
     return cursor_->isEmpty() ? -1 : cursor_->recNo() - 1;
@@ -72,6 +80,8 @@ int CursorTableModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() || !cursor_ || !cursor_->active())
         return 0;
+    if (currentOnly_)
+        return cursor_->isEmpty() && cursor_->state() != DataSetState::Insert ? 0 : 1;
     return cursor_->recordCount() + (insertRowShown() ? 1 : 0);
 }
 
@@ -85,11 +95,8 @@ const CursorTableModel::RowValues &CursorTableModel::rowValues(int row) const
     static const RowValues none;
     const DataSetState state = cursor_->state();
     const bool current = row == cursorRow();
-    if (current && (state == DataSetState::Edit || state == DataSetState::Insert)) {
-        // The record being edited: read the live buffer every time.
-        live_ = cursor_->rowValues(insertRowShown() ? cursor_->recNo() - 1 : row);
-        return live_;
-    }
+    if (currentOnly_ || (current && (state == DataSetState::Edit || state == DataSetState::Insert)))
+        return liveValues();  // the record being edited: read every time
     auto it = cache_.find(row);
     if (it != cache_.end())
         return *it;
@@ -98,6 +105,14 @@ const CursorTableModel::RowValues &CursorTableModel::rowValues(int row) const
     if (insertRowShown() && row == cursor_->recNo() - 1)
         return none;
     return *cache_.insert(row, cursor_->rowValues(row));
+}
+
+const CursorTableModel::RowValues &CursorTableModel::liveValues() const
+{
+    live_.clear();
+    for (const auto &f : cursor_->fields())
+        live_.push_back(f->value());
+    return live_;
 }
 
 QVariant CursorTableModel::data(const QModelIndex &index, int role) const
@@ -148,7 +163,7 @@ Qt::ItemFlags CursorTableModel::flags(const QModelIndex &index) const
 
 bool CursorTableModel::moveCursorTo(int row)
 {
-    if (!cursor_ || !cursor_->active() || row < 0 || row == cursorRow())
+    if (!cursor_ || !cursor_->active() || row < 0 || row == cursorRow() || currentOnly_)
         return true;
     return runCursorAction([&] {
         const DataSetState s = cursor_->state();
@@ -228,6 +243,13 @@ bool CursorTableModel::setHeaderData(int section, Qt::Orientation orientation, c
 
 void CursorTableModel::reset()
 {
+    if (rowCount() == shownRows_ && shownRows_ > 0) {
+        // Same rows, new values (a post, a refresh): views keep their current cell and editors.
+        cache_.clear();
+        emit dataChanged(index(0, 0), index(shownRows_ - 1, columnCount() - 1));
+        emit cursorRowChanged(cursorRow());
+        return;
+    }
     beginResetModel();
     cache_.clear();
     live_.clear();
@@ -241,6 +263,8 @@ void CursorTableModel::followCursor()
     // Scrolling reloads nothing, but the record under the old and new current
     // rows may have been re-read by the cursor: drop them from the cache.
     cache_.remove(cursorRow());
+    if (currentOnly_ && rowCount() > 0)
+        emit dataChanged(index(0, 0), index(0, columnCount() - 1));
     emit cursorRowChanged(cursorRow());
 }
 

@@ -7,6 +7,7 @@
 // - Rows are read with Cursor::rowValues and kept until the cursor reports a
 //   change; the current row always shows the live record, edits included.
 //   While the cursor inserts, the new record shows as an extra last row.
+//   setCurrentRecordOnly shows just the current record as a single row.
 // - Current row: bindView() makes a view's current row and the cursor's
 //   current record follow each other both ways.
 // - Editing a cell edits the cursor's current record: the cursor moves to the
@@ -60,6 +61,8 @@ public:
     Column &column(int index) { return columns_[size_t(index)]; }
     const Column &column(int index) const { return columns_[size_t(index)]; }
     int columnOf(const QString &field) const;            // -1 when not shown
+    // Shows only the cursor's current record, as one row (a form-like grid).
+    void setCurrentRecordOnly(bool only);
     // A read-only grid refuses every edit.
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool isReadOnly() const { return readOnly_; }
@@ -95,6 +98,7 @@ signals:
 
 private:
     const RowValues &rowValues(int row) const;
+    const RowValues &liveValues() const;
     bool insertRowShown() const;
     void reset();
     void followCursor();
@@ -103,6 +107,7 @@ private:
     DataSource source_;
     std::vector<Column> columns_;
     bool readOnly_ = false;
+    bool currentOnly_ = false;
     mutable QHash<int, RowValues> cache_;                 // stored rows other than the current one
     mutable RowValues live_;                              // the current record, re-read on each access
     int shownRows_ = 0;                                   // row count last told to the views

@@ -31,7 +31,7 @@ namespace {
 constexpr int kEmployees = 1000;
 constexpr int kDays = 365;
 const QDate kFirstDay(2025, 1, 1);
-const char *const kStampText = "vymar bench_evaluation data v1\n";
+const char *const kStampText = "vymar bench_evaluation data v2 (day-number dates)\n";
 
 QString root() { return QStringLiteral("/tmp/vymar_bench_evaluation/"); }
 QString dataFolder() { return root() + "Tabelas/"; }
@@ -246,7 +246,8 @@ void BM_AtualizaPeriodoCreatingDays(benchmark::State &state)
     m.periods.end = "31/03/2026";
     for (auto _ : state) {
         state.PauseTiming();
-        m.cadastro->dbCadastro.execSql("delete from Ponto where Cracha = 501 and DtPonto >= '2026-01-01'");
+        m.cadastro->dbCadastro.execSql(
+            QString("delete from Ponto where Cracha = 501 and DtPonto >= %1").arg(QDate(2026, 1, 1).toJulianDay()));
         state.ResumeTiming();
         m.ponto->AtualizaPeriodo();
         if (m.ponto->tbPonto.recordCount() != 31)

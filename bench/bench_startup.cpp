@@ -32,7 +32,7 @@ namespace {
 constexpr int kEmployees = 1000;
 constexpr int kDays = 365;
 const QDate kFirstDay(2023, 1, 1);
-const char *const kStampText = "vymar bench_startup data v1: 1000 employees x 365 days\n";
+const char *const kStampText = "vymar bench_startup data v2: 1000 employees x 365 days, day-number dates\n";
 
 QString dataFolder() { return QStringLiteral("/tmp/vymar_bench_startup/data/"); }
 QString stampPath() { return QStringLiteral("/tmp/vymar_bench_startup/complete.stamp"); }

@@ -246,7 +246,7 @@ double Evaluator::horaTrabalhada()
     if (s_.present) {
         for (int n = 0; n < 4; ++n) {
             const bool usePunch = set(r_.HoraPonto[size_t(n)]) && (n != 3 || !r_.CodAbono[3]);
-            P[size_t(n)] = usePunch ? ParseClock(ClockText(*r_.HoraPonto[size_t(n)])) : v(scheduled[size_t(n)]);
+            P[size_t(n)] = usePunch ? ClockMinuteValue(*r_.HoraPonto[size_t(n)]) : v(scheduled[size_t(n)]);
         }
     }
     auto inDayOff = [&](int a, int b) {

@@ -121,6 +121,21 @@ const QVariant &Cursor::bufferValue(int index) const
     return index >= 0 && index < int(buffer_.size()) ? buffer_[size_t(index)] : empty;
 }
 
+namespace {
+// A value already of the field's type (and size) needs no conversion.
+bool matchesFieldType(const QVariant &v, const Field &f)
+{
+    switch (f.type()) {
+    case FieldType::Float:
+    case FieldType::Time: return v.typeId() == QMetaType::Double;
+    case FieldType::Boolean: return v.typeId() == QMetaType::Bool;
+    case FieldType::String:
+        return v.typeId() == QMetaType::QString && (f.size() <= 0 || v.toString().size() <= f.size());
+    default: return false;
+    }
+}
+} // namespace
+
 void Cursor::setBufferValue(Field &f, const QVariant &v)
 {
     const bool calc = f.kind() == FieldKind::Calculated;
@@ -129,6 +144,11 @@ void Cursor::setBufferValue(Field &f, const QVariant &v)
         throw EngineError(QString("%1: Dataset not in edit or insert mode").arg(name_));
     if (f.kind() == FieldKind::Lookup && state_ != DataSetState::CalcFields)
         throw EngineError(QString("%1: Field '%2' cannot be modified").arg(name_, f.name()));
+    if (state_ == DataSetState::CalcFields && calc && matchesFieldType(v, f)) {
+        // The calculated fields of every fetched record: no conversion needed.
+        buffer_[size_t(f.index())] = v;
+        return;
+    }
     QVariant converted;
     try {
         converted = coerceToField(v, f.type(), f.size());

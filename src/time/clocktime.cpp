@@ -39,6 +39,10 @@ double compose(long long days, long long msOfDay)
 
 QString twoDigits(long long n)
 {
+    if (n >= 0 && n < 100) {
+        const QChar digits[2] = {QChar(u'0' + int(n / 10)), QChar(u'0' + int(n % 10))};
+        return QString(digits, 2);
+    }
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
@@ -174,8 +178,18 @@ double ClockValue(int hours, int minutes, int seconds)
 
 QString ClockText(double value)
 {
+    // Shown for every punch of every displayed day: built by hand.
     const long long ms = split(value).msOfDay;
-    return twoDigits(ms / 3600000) + QLatin1Char(':') + twoDigits(ms / 60000 % 60);
+    const int h = int(ms / 3600000), m = int(ms / 60000 % 60);
+    const QChar text[5] = {QChar(u'0' + h / 10), QChar(u'0' + h % 10), QChar(u':'), QChar(u'0' + m / 10),
+                           QChar(u'0' + m % 10)};
+    return QString(text, 5);
+}
+
+double ClockMinuteValue(double value)
+{
+    const long long ms = split(value).msOfDay;
+    return double(ms / 60000 * 60000) / 86400000.0;
 }
 
 double ParseClock(const QString &text)

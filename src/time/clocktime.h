@@ -58,6 +58,9 @@ QString ClockText(double value);
 // optionally ":" and minutes, optionally ":" and seconds, optional blanks.
 // Hour < 24, minutes and seconds < 60. "8" is 08:00. Refused: "", "8:",
 // "24:00", "12:60", "8 :00", letters, any trailing character.
+// The value of a time as its clock text reads back: ParseClock(ClockText(v)),
+// without making the text (whole minutes of the time of day).
+double ClockMinuteValue(double value);
 double ParseClock(const QString &text);  // throws ClockConversionError
 std::optional<double> TryParseClock(const QString &text);
 

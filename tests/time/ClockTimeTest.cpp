@@ -370,3 +370,10 @@ TEST(ClockTimeTest, QtTimesAndDateTimesConvertExactly)
     EXPECT_EQ(ValueToDateTime(-1.25), beforeEpoch);
     EXPECT_THROW(DateTimeToValue(QDateTime()), ClockConversionError);
 }
+
+TEST(ClockTimeTest, MinuteValueIsTheClockTextReadBack)
+{
+    for (double v : {0.0, 0.3333333333333333, 8.0 / 24 + 59.9 / 1440, 23.9999 / 24, 0.99999999, 1.5 / 1440,
+                     0.5 + 1e-9, 17.0 / 24 + 30.5 / 86400})
+        EXPECT_EQ(ClockMinuteValue(v), ParseClock(ClockText(v))) << v;
+}

@@ -467,9 +467,34 @@ qint64 TableFile::salvage(const QString &path, const TableDefinition *fallback, 
     TableDefinition def;
     QString storedName;
     QStringList oldColumns;
-    std::unique_ptr<SqlConnection> old;
+    // A write interrupted by a crash left a journal beside the file: roll it
+    // back on a copy (the original stays untouched) and read that copy, or
+    // else a read-only reader could not read the file at all.
+    QString source = path;
+    const QString rolledBack = path + ".rollback";
+    auto removeRolledBack = [&] {
+        QFile::remove(rolledBack);
+        QFile::remove(rolledBack + "-journal");
+    };
+    struct Cleanup {
+        std::function<void()> run;
+        ~Cleanup() { run(); }
+    } cleanup{removeRolledBack};   // also when the salvage fails
+    std::unique_ptr<SqlConnection> old;   // after the cleanup: closed before the copy goes
+    if (QFile::exists(path + "-journal")) {
+        removeRolledBack();
+        if (QFile::copy(path, rolledBack) && QFile::copy(path + "-journal", rolledBack + "-journal")) {
+            try {
+                SqlConnection c(rolledBack, SqlConnection::Mode::ReadWrite, vfs);
+                SqlStatement s(c, "SELECT count(*) FROM sqlite_master");
+                s.step();
+            } catch (const EngineError &) {
+            }
+            source = rolledBack;
+        }
+    }
     try {
-        old = std::make_unique<SqlConnection>(path, SqlConnection::Mode::ReadOnly, vfs);
+        old = std::make_unique<SqlConnection>(source, SqlConnection::Mode::ReadOnly, vfs);
         // Lets SQLite read a file shorter than its header claims (cut short
         // by a crash or a copy), so that the rows still there can be saved.
         old->exec("PRAGMA writable_schema=ON");
@@ -606,6 +631,7 @@ qint64 TableFile::salvage(const QString &path, const TableDefinition *fallback, 
         t.commit();
     }
     old.reset();
+    removeRolledBack();
     renameReplacing(path, path + ".damaged");
     if (QFile::exists(path + "-journal"))
         renameReplacing(path + "-journal", path + ".damaged-journal");

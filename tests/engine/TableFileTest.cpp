@@ -2,6 +2,7 @@
 #include "engine/TableFile.h"
 #include "support/TempFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -222,4 +223,38 @@ TEST(TableFileTest, SalvageKeepsEveryRowOutsideDamagedPage)
     TableFile repaired(path);
     EXPECT_TRUE(repaired.integrityOk());
     EXPECT_TRUE(QFileInfo::exists(path + ".damaged"));
+}
+
+// A file left by a crash in the middle of a write (a hot journal beside it)
+// is salvaged as it was before that write.
+TEST(TableFileTest, SalvageRollsBackInterruptedWriteFirst)
+{
+    TempFolder tmp;
+    const QString live = tmp.file("live/Pessoa.DAT");
+    QDir().mkpath(tmp.file("live"));
+    TableFile::create(live, pessoa());
+    fill(live);
+    const QString path = tmp.file("Pessoa.DAT");
+    {
+        SqlConnection c(live, SqlConnection::Mode::ReadWrite);
+        c.exec("PRAGMA cache_size=2");
+        c.exec("BEGIN");
+        c.exec("DELETE FROM Pessoa");
+        c.exec("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i+1 FROM n WHERE i < 3000)"
+               " INSERT INTO Pessoa SELECT i, printf('Pessoa %d', i), i FROM n");
+        // The state a crash right now would leave on disk.
+        ASSERT_TRUE(QFile::exists(live + "-journal"));
+        ASSERT_TRUE(QFile::copy(live, path));
+        ASSERT_TRUE(QFile::copy(live + "-journal", path + "-journal"));
+        c.exec("ROLLBACK");
+    }
+    TableDefinition def = pessoa();
+    EXPECT_EQ(TableFile::salvage(path, &def, {}), 3);
+    TableFile repaired(path);
+    SqlStatement s(repaired.connection(), "SELECT group_concat(Nome, ',') FROM (SELECT Nome FROM Pessoa ORDER BY Codigo)");
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.text(0), QString::fromUtf8("Álvaro,Bia,alvaro"));
+    EXPECT_FALSE(QFile::exists(path + "-journal"));
+    EXPECT_FALSE(QFile::exists(path + ".rollback"));
+    EXPECT_TRUE(QFile::exists(path + ".damaged-journal"));
 }

@@ -12,7 +12,6 @@
 #include "platform/SingleInstance.h"
 #include "platform/ui/QtMessageService.h"
 #include "settings/Configuracao.h"
-#include "settings/Language.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,7 +26,6 @@ int main(int argc, char **argv)
     setMessageService(&messages);
 
     configuracao().restore();
-    setActiveLanguage(kPortugues);
     TfrPrincipalSolvane principal;
 
     TfrSelecionarCaminhoTabelas selecionarCaminho;

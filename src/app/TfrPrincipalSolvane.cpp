@@ -2,6 +2,9 @@
 #include "ui_TfrPrincipalSolvane.h"
 
 #include "app/Artwork.h"
+#include "settings/Catalogue.h"
+#include "settings/Language.h"
+#include "settings/ui/ApplyLanguage.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -40,6 +43,15 @@ TfrPrincipalSolvane::TfrPrincipalSolvane(QWidget *parent)
     connect(ui->miSair, &QAction::triggered, this, &TfrPrincipalSolvane::miSairClick);
 
     setWindowState(windowState() | Qt::WindowMaximized);
+    applyLanguage();
+}
+
+void TfrPrincipalSolvane::applyLanguage()
+{
+    // The main window always takes the first language of its list.
+    setActiveLanguage(languageNames().first());
+    ui->Status->setProperty("tag", 0);
+    ApplyLanguage(this, catalogue("TfrPrincipalSolvane"), activeLanguage());
 }
 
 TfrPrincipalSolvane::~TfrPrincipalSolvane() { delete ui; }

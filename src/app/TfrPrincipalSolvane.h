@@ -23,6 +23,10 @@ public:
     // The four panels of the status bar, left to right (100, 200, 35 and 50 pixels).
     std::array<QLabel *, 4> statusPanels{};
 
+    // Takes the first language of the list ("Português") and applies it to the
+    // window: at creation and after the settings window closes with OK.
+    void applyLanguage();
+
     // Run once, when the window is first shown (opening of the tables).
     std::function<void()> onFirstShow;
     // Run when the window closes (closing of every table).

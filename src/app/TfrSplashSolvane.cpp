@@ -1,4 +1,7 @@
 #include "app/TfrSplashSolvane.h"
+#include "settings/Catalogue.h"
+#include "settings/Language.h"
+#include "settings/ui/ApplyLanguage.h"
 
 #include "app/Artwork.h"
 
@@ -65,6 +68,7 @@ void TfrSplashSolvane::setTickInterval(int ms) { Timer1->setInterval(ms); }
 void TfrSplashSolvane::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    ApplyLanguage(this, catalogue("TfrSplashSolvane"), activeLanguage());
     artwork::centreOnScreen(this);
     counter_ = 5;
     btOk->setText(okCaption(counter_));

@@ -1,0 +1,252 @@
+// The calculation window, its progress window and the selection dialog of
+// the redefinition of days off, driven as a user would. Set VYMAR_RENDER_DIR
+// to get a PNG of each.
+#include "calc/PeriodTotals.h"
+#include "calc/ui/TfrCalculo.h"
+#include "calc/ui/TfrImprimir.h"
+#include "calc/ui/TfrProgressoCalculo.h"
+#include "data/TDmPonto.h"
+#include "registry/ui/TfrFiltroFuncionarioProcura.h"
+#include "settings/Language.h"
+#include "support/DataFixture.h"
+#include "support/ScriptedMessageService.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+void render(QWidget &w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("VYMAR_RENDER_DIR");
+    if (!dir.isEmpty())
+        w.grab().save(dir + '/' + QString::fromLatin1(name) + ".png");
+}
+
+class Labels final : public AttendanceView {
+public:
+    QString periodStartText() const override { return "13/05/2024"; }
+    QString periodEndText() const override { return "19/05/2024"; }
+    void showTotals(const PeriodTotals &, int) override {}
+};
+
+// Three employees of company 1 and one of company 2 on the commercial
+// schedule, each with a late Monday.
+struct World {
+    DataFixture data;
+    Labels labels;
+    std::unique_ptr<TDmPonto> ponto;
+
+    World()
+    {
+        std::vector<DataFixture::WeekRow> week = {{1, "", "", "", "", "", "", true, false},
+                                                  {7, "", "", "", "", "", "", true, false}};
+        for (int dia = 2; dia <= 6; ++dia)
+            week.push_back({dia, "08:00", "12:00", "13:00", "18:00", "", "", false, false});
+        data.addTabela(1, "Comercial", week);
+        Cursor e(data.dm().dbCadastro, "tbTesteEmpresa", "Empresa");
+        e.open();
+        for (int c : {1, 2}) {
+            e.append();
+            e["CodEmpresa"].setAsInteger(c);
+            e["RazaoSocial"].setAsString(QString::fromUtf8("Empresa Paraná %1").arg(c));
+            e["CNPJ"].setAsString(QString("1111111100019%1").arg(c));
+            e.post();
+        }
+        Cursor f(data.dm().dbCadastro, "tbTesteFuncionario", "Funcionario");
+        f.open();
+        Cursor p(data.dm().dbCadastro, "tbTestePonto", "Ponto");
+        p.open();
+        for (int c = 1; c <= 4; ++c) {
+            f.append();
+            f["Cracha"].setAsFloat(c);
+            f["Nome"].setAsString(QString::fromUtf8("João %1").arg(c));
+            f["CodEmpresa"].setAsInteger(c == 2 ? 2 : 1);
+            f.post();
+            data.addAgendamento(c, 1, QDate(2024, 1, 1));
+            p.append();
+            p["Cracha"].setAsFloat(c);
+            p["DtPonto"].setAsDate(QDate(2024, 5, 13));
+            const char *times[] = {"08:25", "12:00", "13:00", "18:00"};
+            for (int n = 1; n <= 4; ++n)
+                TDmPonto::HoraPonto(p, n).setAsFloat(ParseClock(times[n - 1]));
+            p.post();
+        }
+        data.refreshAll();
+        ponto = std::make_unique<TDmPonto>(data.dm());
+        ponto->view = &labels;
+        ponto->tbPonto.open();
+        data.dm().tbFuncionario.first();
+        ponto->AtualizaPeriodo();
+    }
+
+    int codeOf(double cracha)
+    {
+        Cursor c(data.dm().dbCadastro, "tbTesteLeitura", "Ponto");
+        c.open();
+        c.locate("Cracha;DtPonto", {cracha, QDate(2024, 5, 13)});
+        return TDmPonto::CodTotalizador(c, 1).asInteger();
+    }
+};
+
+bool fontsPresent(QWidget &w) { return QFontMetrics(w.font()).inFontUcs4(U'ç'); }
+
+} // namespace
+
+class CalculationWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { setActiveLanguage(kPortugues); }
+
+    void calculationWindowShowsItsOptions()
+    {
+        World w;
+        TfrProgressoCalculo progresso;
+        TfrCalculo calculo(*w.ponto, &progresso);
+        calculo.rbSelecionados->setChecked(true);
+        calculo.ckApagarAbonos->setChecked(true);
+        calculo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&calculo));
+        QVERIFY(fontsPresent(calculo));
+        QCOMPARE(calculo.windowTitle(), QString("Calcular Totalizadores "));
+        QCOMPARE(calculo.rgCalcular->title(), QString(" Calcular... "));
+        QVERIFY2(calculo.rbFuncionarioAtual->isChecked(), "option 0 on every showing");
+        QVERIFY(!calculo.frFiltroFuncionarioProcura->rxdblcFiltroEmpresa->isEnabled());
+        QVERIFY(calculo.btCancelar->hasFocus());
+        QVERIFY(calculo.interativo);
+        QCOMPARE(calculo.rbFuncionarioAtual->text(), QString::fromUtf8("Somente o funcionário atual"));
+        calculo.rbSelecionados->setChecked(true);
+        QVERIFY(calculo.frFiltroFuncionarioProcura->rxdblcFiltroEmpresa->isEnabled());
+        render(calculo, "frCalculo");
+        // Every text fits.
+        for (QAbstractButton *b : calculo.findChildren<QAbstractButton *>())
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+        calculo.hide();
+
+        setActiveLanguage(kEspanhol);
+        calculo.show();
+        QCOMPARE(calculo.rbFuncionarioAtual->text(), QString::fromUtf8("Solamente el funcionario actual"));
+        render(calculo, "frCalculo_es");
+        calculo.hide();
+    }
+
+    void interactiveRunOverTheFilterShowsProgress()
+    {
+        World w;
+        ScriptedMessageService messages;
+        messages.answer(mbYes);
+        TfrProgressoCalculo progresso;
+        TfrCalculo calculo(*w.ponto, &progresso);
+        calculo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&calculo));
+        calculo.rbSelecionados->setChecked(true);
+        calculo.frFiltroFuncionarioProcura->choose(0, "1");
+        // Watch the bar while the run moves it.
+        QList<int> seen;
+        QObject::connect(progresso.pbProgresso, &QProgressBar::valueChanged, [&](int v) { seen << v; });
+        QTest::mouseClick(calculo.btCalcular, Qt::LeftButton);
+
+        QCOMPARE(messages.shown.size(), size_t(1));
+        QCOMPARE(calculo.result(), int(QDialog::Accepted));
+        QVERIFY(!calculo.isVisible());
+        QVERIFY(progresso.isVisible());
+        QVERIFY(!progresso.isModal());
+        QCOMPARE(progresso.pbProgresso->maximum(), 3);
+        QCOMPARE(seen, (QList<int>{1, 2, 3}));
+        QCOMPARE(progresso.lbStatus->text(), QString::fromUtf8("Cálculo completo"));
+        QCOMPARE(progresso.lbCracha->text(), QString("0000000004"));
+        QVERIFY(progresso.btFechar->isEnabled());
+        QVERIFY(fontsPresent(progresso));
+        render(progresso, "frProgressoCalculo");
+        QCOMPARE(w.codeOf(1), 2);
+        QCOMPARE(w.codeOf(2), 0);
+        QCOMPARE(w.codeOf(3), 2);
+        QTest::mouseClick(progresso.btFechar, Qt::LeftButton);
+        QVERIFY(!progresso.isVisible());
+    }
+
+    void progressWindowDuringTheRun()
+    {
+        TfrProgressoCalculo progresso;
+        progresso.start(1000);
+        progresso.employee(457);
+        for (int i = 0; i < 456; ++i)
+            progresso.step();
+        QCOMPARE(progresso.lbStatus->text(), QString("Calculando..."));
+        QVERIFY(!progresso.btFechar->isEnabled());
+        render(progresso, "frProgressoCalculo_running");
+        progresso.finish(false);
+        QCOMPARE(progresso.lbStatus->text(), QString::fromUtf8("Cálculo interrompido"));
+        QVERIFY(progresso.btFechar->isEnabled());
+    }
+
+    void silentRunShowsNothing()
+    {
+        World w;
+        ScriptedMessageService messages;
+        TfrProgressoCalculo progresso;
+        TfrCalculo calculo(*w.ponto, &progresso);
+        calculo.ckApagarAbonos->setChecked(true);
+        QVERIFY(calculo.CalculaSilencioso());
+        QVERIFY(messages.shown.empty());
+        QVERIFY(!progresso.isVisible());
+        QVERIFY(!calculo.isVisible());
+        QVERIFY(!calculo.ckApagarAbonos->isChecked());
+        QCOMPARE(w.codeOf(1), 2);
+        QCOMPARE(w.codeOf(3), 0);
+    }
+
+    void redefinitionDialog()
+    {
+        World w;
+        TfrImprimir imprimir(*w.ponto);
+        imprimir.chkAtraso->setChecked(true);
+        imprimir.rbSelecionados->setChecked(true);
+        imprimir.prepare();
+        QCOMPARE(imprimir.windowTitle(), QString("Redefinir Folgas e DUNT's"));
+        QCOMPARE(imprimir.rbImprimir->title(), QString("Selecionar"));
+        QCOMPARE(imprimir.btImprimir->text(), QString("Redefinir"));
+        QVERIFY(imprimir.rbFuncionarioAtual->isChecked());
+        QVERIFY(!imprimir.overwrite());
+        QCOMPARE(imprimir.height(), 479);
+        QVERIFY(imprimir.width() >= 230);
+
+        // The dialog shown modally: choose the selection of company 2, tick the option, OK.
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(&imprimir));
+            QVERIFY(fontsPresent(imprimir));
+            QVERIFY(!imprimir.frFiltroFuncionarioProcura->rxdblcFiltroEmpresa->isEnabled());
+            imprimir.rbSelecionados->setChecked(true);
+            imprimir.frFiltroFuncionarioProcura->choose(0, "2");
+            imprimir.chkAtraso->setChecked(true);
+            // Nothing is cut off: the option group lies above the buttons.
+            QVERIFY(imprimir.gbOpcoes->geometry().bottom() < imprimir.btImprimir->geometry().top());
+            QVERIFY(imprimir.lbApagar->height() >= imprimir.lbApagar->heightForWidth(imprimir.lbApagar->width()));
+            for (QAbstractButton *b : imprimir.findChildren<QAbstractButton *>())
+                QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+            for (QLabel *l : imprimir.findChildren<QLabel *>())
+                QVERIFY2(l->wordWrap() || l->width() >= l->sizeHint().width(), qPrintable(l->text()));
+            render(imprimir, "TfrImprimir");
+            checked = true;
+            QTest::mouseClick(imprimir.btImprimir, Qt::LeftButton);
+        });
+        QVERIFY(imprimir.choose());
+        QVERIFY(checked);
+        QVERIFY(imprimir.overwrite());
+        Cursor &list = w.data.dm().tbFuncionario;
+        QCOMPARE(list.filter(), QString("(CodEmpresa=2)"));
+        QCOMPARE(list.recordCount(), 1);
+        list.setFilter(QString());
+    }
+};
+
+QTEST_MAIN(CalculationWindowsTest)
+#include "CalculationWindowsTest.moc"

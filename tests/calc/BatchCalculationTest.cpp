@@ -371,3 +371,33 @@ TEST_F(BatchCalculationTest, DaysWithoutScheduleAreOnlyReset)
 }
 
 } // namespace
+
+namespace {
+
+// The employee list loads the period of every employee it moves to; the run
+// loads each employee once and leaves the list's handler in place.
+TEST_F(BatchCalculationTest, ListThatLoadsOnEveryMoveIsWalkedOnce)
+{
+    employee(5);
+    employee(6);
+    employee(7);
+    start(6);
+    Cursor &list = data.dm().tbFuncionario;
+    int moves = 0;
+    list.AfterScroll = [&](Cursor &) {
+        ++moves;
+        ponto->AtualizaPeriodo();
+    };
+    const int loads = labels.loads;
+    ASSERT_TRUE(calcular(false, true, ""));
+    EXPECT_EQ(moves, 0) << "the list's handler stays aside during the run";
+    // Three employees, the end of the run, and the way back to employee 6.
+    EXPECT_EQ(labels.loads - loads, 5);
+    EXPECT_TRUE(list.AfterScroll);
+    EXPECT_EQ(list["Cracha"].asFloat(), 6);
+    for (double c : {5.0, 6.0, 7.0})
+        EXPECT_EQ(storedDays(c), 7);
+    list.AfterScroll = nullptr;
+}
+
+} // namespace

@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
 
@@ -185,6 +186,34 @@ private slots:
         progresso.finish(false);
         QCOMPARE(progresso.lbStatus->text(), QString::fromUtf8("Cálculo interrompido"));
         QVERIFY(progresso.btFechar->isEnabled());
+
+        // What the window adds to a run over 1,000 employees: one repaint and
+        // one step each (the figure is printed; the run itself is benchmarked
+        // in bench/bench_calculation).
+        progresso.start(1000);
+        QVERIFY(QTest::qWaitForWindowExposed(&progresso));
+        int paints = 0;
+        struct PaintCounter : QObject {
+            int &n;
+            explicit PaintCounter(int &n) : n(n) {}
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                n += e->type() == QEvent::Paint ? 1 : 0;
+                return false;
+            }
+        } counter(paints);
+        progresso.installEventFilter(&counter);
+        QElapsedTimer timer;
+        timer.start();
+        for (int c = 1; c <= 1000; ++c) {
+            progresso.employee(c);
+            progresso.step();
+        }
+        progresso.finish(true);
+        qInfo("progress window over 1,000 employees: %lld ms, %d paints", timer.elapsed(), paints);
+        QCOMPARE(progresso.pbProgresso->value(), 1000);
+        QVERIFY2(paints >= 1000, "the window repaints for every employee");
+        progresso.removeEventFilter(&counter);
     }
 
     void silentRunShowsNothing()

@@ -47,7 +47,7 @@ void DbLineEdit::showField()
     showing_ = true;
     Field *f = field();
     setReadOnly(!f || f->kind() != FieldKind::Data || f->readOnly);
-    if (f && f->type() == FieldType::String && f->size() > 0)
+    if (limitToFieldSize && f && f->type() == FieldType::String && f->size() > 0)
         setMaxLength(f->size());
     const QString text = f ? fieldEditText(*f, f->value()) : QString();
     if (!dirty_ && QLineEdit::text() != text)

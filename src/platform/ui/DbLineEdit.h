@@ -34,6 +34,9 @@ public:
     static bool commitFocused();
 
     std::function<void(Field &, const QString &)> setText;
+    // A text field's size limits what can be typed; a window whose entry
+    // rule reports texts that are too long switches the limit off.
+    bool limitToFieldSize = true;
 
     // Shows the field's value again, dropping what was typed.
     void showField();

@@ -162,6 +162,12 @@ bool RecalculaFuncionarioAtual(TDmPonto &ponto, const RecalculationWindows &wind
         }
         if (windows.imprimir)
             windows.imprimir->prepare();
+        // Keep mode is not stable in one pass on a weekly-rest weekday that
+        // held DUNT codes (5 becomes 0, and only the next pass makes it 4):
+        // after one pass the day would count as an absence and could cost a
+        // weekly rest until the next recalculation. A second pass reaches the
+        // stable codes, so what the user sees after any change is final.
+        RedefineFolgas(ponto, false);
         RedefineFolgas(ponto, false);
         if (!badge.isEmpty())
             funcionario.locate("Cracha", {badge.toDouble()});

@@ -244,26 +244,24 @@ TEST_F(RedefinitionTest, RecalculationCleansUpAfterAnError)
     EXPECT_EQ(marks(5, saturday), "0 -|0 -|0 -|0 -");
 }
 
-// What the user sees on a day marked DUNT whose weekday the schedule now
-// makes a weekly rest: the first recalculation ends it a normal day, so it
-// counts as an absent day asking for the loss of the weekly rest; the next
-// recalculation (any change, period or employee move) makes it a day off.
-TEST_F(RedefinitionTest, FormerDuntDayIsAnAbsenceUntilTheNextRecalculation)
+// A day marked DUNT whose weekday the schedule now makes a weekly rest: one
+// pass of keep mode leaves it a normal day (an absence asking for the loss of
+// the weekly rest); the recalculation runs the redefinition until the codes
+// are stable, so the day is a day off at once and stays so.
+TEST_F(RedefinitionTest, FormerDuntDayBecomesADayOffInOneRecalculation)
 {
     employee(5);
     start(5);
     day(5, saturday, {"", "", "", ""}, {5, 5, 5, 5});
     ASSERT_TRUE(RecalculaFuncionarioAtual(*ponto));
-    EXPECT_EQ(marks(5, saturday), "0 -|0 -|0 -|0 -");
+    EXPECT_EQ(marks(5, saturday), "4 -|4 -|4 -|4 -");
     ASSERT_TRUE(ponto->tbPonto.locate("DtPonto", {saturday}));
-    EXPECT_TRUE(ponto->tbPonto["DiaFaltoso"].asBoolean());
+    EXPECT_FALSE(ponto->tbPonto["DiaFaltoso"].asBoolean());
     const int absent = labels.shown.diasFaltosos;
 
     ASSERT_TRUE(RecalculaFuncionarioAtual(*ponto));
     EXPECT_EQ(marks(5, saturday), "4 -|4 -|4 -|4 -");
-    ASSERT_TRUE(ponto->tbPonto.locate("DtPonto", {saturday}));
-    EXPECT_FALSE(ponto->tbPonto["DiaFaltoso"].asBoolean());
-    EXPECT_EQ(labels.shown.diasFaltosos, absent - 1);
+    EXPECT_EQ(labels.shown.diasFaltosos, absent);
 }
 
 } // namespace

@@ -223,6 +223,14 @@ private slots:
         QVERIFY2(messages->shown.empty(), qPrintable(messages->lastText()));
         QVERIFY2(w.dbnEmpresa->press(DbNavigator::Post), qPrintable(messages->lastText()));
         QVERIFY(!w.dbeCodEmpresa->isEnabled());
+
+        // Typing over a document shown with its mask: the edit takes plain digits.
+        QCOMPARE(w.dbeCNPJ->text(), QString("11.111.111/0001-11"));
+        type(w.dbeCNPJ, "98765432100");
+        QCOMPARE(dm().tbEmpresa["CNPJ"].editMask, kCnpjEditMask);
+        QVERIFY2(w.dbnEmpresa->press(DbNavigator::Post), qPrintable(messages->lastText()));
+        QCOMPARE(dm().tbEmpresa["CNPJ"].asString(), QString("98765432100"));
+        QCOMPARE(w.dbeCNPJ->text(), QString("987.654.321-00"));
     }
 
     void companyWithEmployeesIsNotDeleted()

@@ -136,15 +136,15 @@ bool cnpjTakenByOther(Cursor &procura, const QString &cnpj, int ownCode)
     return taken;
 }
 
+// lookup() reads the stored table, whatever the cursor's filter or position.
 bool companyCodeTaken(Cursor &procura, int code)
 {
-    procura.refresh();
     return procura.lookup(QStringLiteral("CodEmpresa"), {code}, QStringLiteral("CodEmpresa")).isValid();
 }
 
+// Counts every employee, also while the employee filter restricts the cursor.
 bool companyHasEmployees(Cursor &funcionarios, int code)
 {
-    funcionarios.refresh();
     return funcionarios.lookup(QStringLiteral("CodEmpresa"), {code}, QStringLiteral("Cracha")).isValid();
 }
 

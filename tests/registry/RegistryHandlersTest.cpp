@@ -171,6 +171,9 @@ TEST_F(RegistryHandlersTest, CompanyWithEmployeesIsFoundByTheDeletionRule)
     addEmpresa(2, "12345678000198");
     addFuncionario(5, 1);
     EXPECT_TRUE(companyHasEmployees(dm.tbFuncionarioProcura, 1));
+    // The employee filter of the collective windows does not hide them from the rule.
+    applyEmployeeFilter(dm.tbFuncionarioProcura, {"2", "", "", "", ""});
+    EXPECT_TRUE(companyHasEmployees(dm.tbFuncionarioProcura, 1));
     EXPECT_FALSE(companyHasEmployees(dm.tbFuncionarioProcura, 2));
     EXPECT_TRUE(cnpjTakenByOther(dm.tbEmpresaProcura, "12345678000199", 2));
     EXPECT_FALSE(cnpjTakenByOther(dm.tbEmpresaProcura, "12345678000199", 1));   // its own

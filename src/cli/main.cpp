@@ -1,86 +1,52 @@
 // vymarii-cli: the command-line companion over the same core as the program.
-//   vymarii-cli [--data DIR] check
-// creates the missing tables of the data folder and checks the twelve, with
-// progress on stderr; exits 1 when a table still cannot be opened.
-#include "data/Schema.h"
-#include "engine/TableFile.h"
-#include "platform/Progress.h"
-#include "settings/Configuracao.h"
+// It adds no rule of its own: every command goes through the data modules
+// and the core functions that the windows call, so every data rule, message
+// and result is the program's.
+#include "cli/CliArgs.h"
+#include "cli/Commands.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <cstdio>
-
-namespace {
-
-class StderrBar final : public ProgressBar {
-public:
-    void setPosition(int percent) override { std::fprintf(stderr, "  %3d%%\n", percent); }
-};
-
-class StderrLabel final : public StatusLabel {
-public:
-    void setText(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-};
-
-int usage()
-{
-    std::fprintf(stderr, "usage: vymarii-cli [--data DIR] check\n");
-    return 2;
-}
-
-int check(const QString &folderIn)
-{
-    QString folder = QDir::fromNativeSeparators(folderIn);
-    if (!folder.endsWith('/'))
-        folder += '/';
-    if (!QDir().mkpath(folder)) {
-        std::fprintf(stderr, "Cannot create the data folder %s\n", qPrintable(folder));
-        return 1;
-    }
-    StderrBar bar;
-    StderrLabel label;
-    try {
-        MakeAllTablesProgress(folder, false, false, &bar, &label);
-    } catch (const EngineError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
-    int failures = 0;
-    for (const QString &table : TableNames()) {
-        const QString path = folder + table + ".DAT";
-        try {
-            TableFile file(path);
-            std::printf("%-20s ok\n", qPrintable(table));
-        } catch (const EngineError &e) {
-            ++failures;
-            std::printf("%-20s %s\n", qPrintable(table), qPrintable(e.message()));
-        }
-    }
-    return failures == 0 ? 0 : 1;
-}
-
-} // namespace
+#include <functional>
+#include <map>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    QString data;
-    while (!args.isEmpty() && args.first().startsWith("--")) {
-        const QString opt = args.takeFirst();
-        if (opt == "--data" && !args.isEmpty())
-            data = args.takeFirst();
-        else
-            return usage();
+    const std::map<QString, std::function<int(CliSession &, const CommandArgs &)>> run = {
+        {"check", RunCheck},   {"import", RunImport},     {"export", RunExport},
+        {"period", RunPeriod}, {"card", RunCard},         {"calc", RunCalc},
+        {"redefine", RunRedefine}, {"recalc", RunRecalc}, {"totals", RunTotals},
+    };
+    const CommandSyntax *syntax = nullptr;
+    try {
+        const GlobalOptions options = ParseGlobalOptions(args);
+        if (args.isEmpty() || args.first() == "--help" || args.first() == "help") {
+            const bool asked = !args.isEmpty();
+            std::fputs(qPrintable(GeneralUsage()), asked ? stdout : stderr);
+            return asked ? ExitDone : ExitUsage;
+        }
+        syntax = FindCommand(args.first());
+        if (!syntax)
+            throw UsageError(QString("unknown command \"%1\"").arg(args.first()));
+        const CommandArgs commandArgs = ParseCommandArgs(*syntax, args.mid(1));
+        if (commandArgs.help) {
+            std::fputs(qPrintable(CommandUsage(*syntax, true)), stdout);
+            return ExitDone;
+        }
+        CliSession session(options);
+        return run.at(syntax->name)(session, commandArgs);
+    } catch (const CliError &e) {
+        std::fprintf(stderr, "vymarii-cli: %s\n", qPrintable(e.message()));
+        if (e.showUsage())
+            std::fputs(qPrintable(syntax ? CommandUsage(*syntax, false) : GeneralUsage()), stderr);
+        return e.code();
+    } catch (const EngineError &e) {
+        std::fprintf(stderr, "vymarii-cli: %s\n", qPrintable(e.message()));
+        return ExitUsage;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "vymarii-cli: %s\n", e.what());
+        return ExitUsage;
     }
-    if (args.size() != 1 || args.first() != "check")
-        return usage();
-    if (data.isEmpty()) {
-        configuracao().restore();
-        data = configuracao().PastaTabelas_Text.isEmpty() ? Configuracao::defaultTablesFolder()
-                                                          : configuracao().PastaTabelas_Text;
-    }
-    return check(data);
 }

@@ -1,0 +1,300 @@
+// check, period, card, calc, redefine, recalc and totals: the attendance
+// commands, each the same core call the main window makes.
+#include "cli/CliJson.h"
+#include "cli/Commands.h"
+#include "cli/DefaultPeriod.h"
+#include "calc/BatchCalculation.h"
+#include "calc/Redefinition.h"
+#include "data/Schema.h"
+#include "platform/Progress.h"
+#include "settings/Catalogue.h"
+#include "settings/Configuracao.h"
+#include "time/clocktime.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <cstdio>
+
+namespace {
+
+class StderrBar final : public ProgressBar {
+public:
+    void setPosition(int percent) override { std::fprintf(stderr, "  %3d%%\n", percent); }
+};
+
+class StderrLabel final : public StatusLabel {
+public:
+    void setText(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+};
+
+struct Period {
+    QDate from, to;
+};
+
+Period periodOf(const CommandArgs &args)
+{
+    Period p{args.date("--from"), args.date("--to")};
+    if (p.to < p.from)
+        throw UsageError(QString("--to %1 is before --from %2").arg(DateText(p.to), DateText(p.from)));
+    return p;
+}
+
+// --badge N or --filter EXPR, exactly one of them.
+void requireOneSelection(const CommandArgs &args)
+{
+    if (args.has("--badge") == args.has("--filter"))
+        throw UsageError("give either --badge N or --filter EXPR");
+}
+
+// Restricts the employee list to a filter expression; a malformed
+// expression is a usage error.
+void filterEmployees(CliSession &session, const QString &expression)
+{
+    Cursor &f = session.cadastro().tbFuncionario;
+    try {
+        f.setFilter(expression);
+        f.setFiltered(true);
+        f.first();
+    } catch (const EngineError &e) {
+        throw UsageError(QString("--filter \"%1\": %2").arg(expression, e.message()));
+    }
+}
+
+// Keeps the employee list's after-scroll handler aside while a command walks
+// the list and loads each employee's period itself.
+struct AfterScrollAside {
+    Cursor &list;
+    Cursor::Event kept;
+    explicit AfterScrollAside(Cursor &c) : list(c), kept(c.AfterScroll) { c.AfterScroll = nullptr; }
+    ~AfterScrollAside() { list.AfterScroll = kept; }
+};
+
+QString badgeText(double cracha) { return QString("%1").arg(qint64(cracha), 10, 10, QChar('0')); }
+
+QJsonArray totalsCells(const PeriodTotals &totals)
+{
+    QJsonArray cells;
+    for (const QString &cell : totals.cells())
+        cells.append(cell);
+    return cells;
+}
+
+const char *const kTotalNames[] = {"HoraTrabalhada",   "HoraFaltosa",           "Atraso",     "HoraExtra",
+                                   "HoraExtraFolga",   "HoraExtraNoturna",      "HoraExtraFolgaNoturna",
+                                   "HoraNoturna"};
+
+double totalOf(const PeriodTotals &t, int i)
+{
+    const double values[] = {t.HoraTrabalhada,   t.HoraFaltosa,           t.Atraso,     t.HoraExtra,
+                             t.HoraExtraFolga,   t.HoraExtraNoturna,      t.HoraExtraFolgaNoturna,
+                             t.HoraNoturna};
+    return values[i];
+}
+
+QString csvField(const QString &text)
+{
+    if (!text.contains(',') && !text.contains('"') && !text.contains('\n'))
+        return text;
+    return "\"" + QString(text).replace("\"", "\"\"") + "\"";
+}
+
+// The redefinition dialog as the command line fills it in: the employees
+// and the option come from the arguments.
+class CliRedefinitionDialog final : public RedefinitionDialog {
+public:
+    CliRedefinitionDialog(TDmPonto &ponto, bool selecionados, QString filter, bool overwrite)
+        : ponto_(ponto), selecionados_(selecionados), filter_(std::move(filter)), overwrite_(overwrite) {}
+    void prepare() override {}
+    bool choose() override
+    {
+        ApplyRedefinitionChoice(ponto_, selecionados_, filter_);
+        return true;
+    }
+    bool overwrite() const override { return overwrite_; }
+
+private:
+    TDmPonto &ponto_;
+    bool selecionados_;
+    QString filter_;
+    bool overwrite_;
+};
+
+} // namespace
+
+int RunCheck(CliSession &session, const CommandArgs &)
+{
+    const QString folder = session.dataFolder();
+    if (!QDir().mkpath(folder))
+        throw CliError(ExitUsage, QString("Cannot create the data folder %1").arg(folder));
+    StderrBar bar;
+    StderrLabel label;
+    try {
+        MakeAllTablesProgress(folder, false, false, &bar, &label);
+    } catch (const EngineError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return ExitRefused;
+    }
+    int failures = 0;
+    for (const QString &table : TableNames()) {
+        try {
+            TableFile file(folder + table + ".DAT");
+            std::printf("%-20s ok\n", qPrintable(table));
+        } catch (const EngineError &e) {
+            ++failures;
+            std::printf("%-20s %s\n", qPrintable(table), qPrintable(e.message()));
+        }
+    }
+    return failures == 0 ? ExitDone : ExitRefused;
+}
+
+int RunPeriod(CliSession &, const CommandArgs &args)
+{
+    const QString day = configuracao().cbDiaInicioPonto_Text;
+    const PeriodLabels labels = args.has("--reference")
+                                    ? DefaultPeriodLabels(day, args.date("--reference"))
+                                    : StartupPeriodLabels(day, currentClock().today());
+    PrintJson(QJsonObject{{"start", labels.start}, {"end", labels.end}});
+    return ExitDone;
+}
+
+int RunCard(CliSession &session, const CommandArgs &args)
+{
+    const double badge = args.badge("--badge");
+    const Period period = periodOf(args);
+    const bool raw = args.flags.contains("--raw");
+    session.open();
+    session.setPeriod(period.from, period.to);
+    session.selectEmployee(badge);
+    TDmPonto &ponto = session.ponto();
+    ponto.fixEvaluationSettings(TDmPonto::CurrentEvaluationSettings());
+    ponto.AtualizaPeriodo();
+
+    Cursor &p = ponto.tbPonto;
+    QJsonArray days;
+    for (p.first(); !p.eof(); p.next()) {
+        QJsonObject day;
+        for (const auto &field : p.fields())
+            day.insert(field->name(), FieldToJson(*field, raw));
+        days.append(day);
+    }
+    ponto.fixEvaluationSettings(std::nullopt);
+    const PeriodTotals &totals = session.view().totals;
+    PrintJson(QJsonObject{{"days", days},
+                          {"totals", totalsCells(totals)},
+                          {"absentDays", totals.diasFaltosos},
+                          {"ddsr", totals.ddsr}});
+    return ExitDone;
+}
+
+int RunCalc(CliSession &session, const CommandArgs &args)
+{
+    requireOneSelection(args);
+    const Period period = periodOf(args);
+    const double badge = args.has("--badge") ? args.badge("--badge") : 0;
+    session.open();
+    session.setPeriod(period.from, period.to);
+    CalculationRequest request;
+    request.interactive = true;   // the overwrite question is asked, and answered by --keep
+    request.apagarAbonos = args.flags.contains("--erase-reasons");
+    if (args.has("--filter")) {
+        request.selecionados = true;
+        request.employeeFilter = args.values.value("--filter");
+        filterEmployees(session, request.employeeFilter);
+        session.cadastro().tbFuncionario.setFiltered(false);
+    } else {
+        session.selectEmployee(badge);
+    }
+    const Catalogue &cat = catalogue(QStringLiteral("TfrCalculo"));
+    session.messages().presetAnswers[cat.text("STR_01")] = args.flags.contains("--keep") ? mbNo : mbYes;
+    return CalculaTotalizadores(session.ponto(), request, nullptr) ? ExitDone : ExitRefused;
+}
+
+int RunRedefine(CliSession &session, const CommandArgs &args)
+{
+    requireOneSelection(args);
+    const Period period = periodOf(args);
+    const double badge = args.has("--badge") ? args.badge("--badge") : 0;
+    session.open();
+    session.setPeriod(period.from, period.to);
+    const bool selecionados = args.has("--filter");
+    if (selecionados) {
+        filterEmployees(session, args.values.value("--filter"));
+        session.cadastro().tbFuncionario.setFiltered(false);
+    } else {
+        session.selectEmployee(badge);
+    }
+    CliRedefinitionDialog dialog(session.ponto(), selecionados, args.values.value("--filter"),
+                                 args.flags.contains("--overwrite"));
+    const int shown = session.messages().shownCount;
+    RedefinirFolgas(session.ponto(), &dialog, true);
+    // The redefinition shows a message only when it failed.
+    return session.messages().shownCount == shown ? ExitDone : ExitRefused;
+}
+
+int RunRecalc(CliSession &session, const CommandArgs &args)
+{
+    const double badge = args.badge("--badge");
+    const Period period = periodOf(args);
+    session.open();
+    session.setPeriod(period.from, period.to);
+    session.selectEmployee(badge);
+    session.ponto().AtualizaPeriodo();
+    return RecalculaFuncionarioAtual(session.ponto()) ? ExitDone : ExitRefused;
+}
+
+int RunTotals(CliSession &session, const CommandArgs &args)
+{
+    const Period period = periodOf(args);
+    const bool csv = args.flags.contains("--csv");
+    session.open();
+    session.setPeriod(period.from, period.to);
+    TDmPonto &ponto = session.ponto();
+    Cursor &f = session.cadastro().tbFuncionario;
+    if (args.has("--filter"))
+        filterEmployees(session, args.values.value("--filter"));
+
+    QString text;
+    QJsonArray rows;
+    if (csv) {
+        QStringList header = {"Cracha", "Nome"};
+        for (const char *name : kTotalNames)
+            header << name;
+        header << "DiasFaltosos" << "DDSR";
+        text = header.join(',') + "\n";
+    }
+    ponto.fixEvaluationSettings(TDmPonto::CurrentEvaluationSettings());
+    {
+        AfterScrollAside aside(f);
+        f.disableControls();
+        for (f.first(); !f.eof(); f.next()) {
+            ponto.AtualizaPeriodo();
+            const PeriodTotals &t = session.view().totals;
+            const QString badge = badgeText(f["Cracha"].asFloat());
+            const QString nome = f["Nome"].asString();
+            if (csv) {
+                QStringList line = {badge, csvField(nome)};
+                for (int i = 0; i < 8; ++i)
+                    line << FormataTotalHoras(totalOf(t, i));
+                line << QString::number(t.diasFaltosos) << QString::number(t.ddsr);
+                text += line.join(',') + "\n";
+            } else {
+                QJsonObject row{{"Cracha", badge}, {"Nome", nome}};
+                for (int i = 0; i < 8; ++i)
+                    row.insert(kTotalNames[i], FormataTotalHoras(totalOf(t, i)));
+                row.insert("DiasFaltosos", t.diasFaltosos);
+                row.insert("DDSR", t.ddsr);
+                rows.append(row);
+            }
+        }
+        f.enableControls();
+    }
+    ponto.fixEvaluationSettings(std::nullopt);
+    if (csv) {
+        const QByteArray out = text.toUtf8();
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    } else {
+        PrintJson(rows);
+    }
+    return ExitDone;
+}

@@ -1,0 +1,305 @@
+// import and export: the rows of the twelve tables as JSON. Rows are written
+// through the data modules' own cursors, so every handler runs (new-record
+// defaults, save checks, duplicate-key messages); the two tables that no
+// data-module cursor writes through rules (EscalaFolga, and Ponto, whose
+// main view only evaluates) are written with the same cursor operations.
+#include "cli/CliJson.h"
+#include "cli/Commands.h"
+#include "data/Schema.h"
+#include "time/clocktime.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Written in this order whatever the order in the file, so that a file can
+// hold a schedule table with its week rows, or employees with their days.
+const QStringList kImportOrder = {"Empresa",      "Setor",         "Cargo",      "CentroCusto",
+                                  "Departamento", "MotivoAbono",   "TabelaHorario", "ConfiguracaoSemana",
+                                  "Funcionario",  "AgendamentoTabela", "EscalaFolga", "Ponto"};
+
+QString tableNameOf(const QString &given)
+{
+    for (const QString &t : TableNames())
+        if (t.compare(given, Qt::CaseInsensitive) == 0)
+            return t;
+    return {};
+}
+
+struct ImportCounts {
+    int inserted = 0, updated = 0, refused = 0, invalid = 0;
+};
+
+class TableImporter {
+public:
+    TableImporter(CliSession &session, const QString &table)
+        : session_(session), table_(table), definition_(TableDefinitionOf(table))
+    {
+        TDmCadastro &dm = session.cadastro();
+        const std::map<QString, Cursor *> cursors = {
+            {"Empresa", &dm.tbEmpresa},
+            {"Setor", &dm.tbSetor},
+            {"Cargo", &dm.tbCargo},
+            {"CentroCusto", &dm.tbCentroCusto},
+            {"Departamento", &dm.tbDepartamento},
+            {"MotivoAbono", &dm.tbMotivoAbono},
+            {"TabelaHorario", &dm.tbTabelaHorario},
+            {"ConfiguracaoSemana", &dm.tbTabelaSemana},
+            {"Funcionario", &dm.tbFuncionario},
+            {"AgendamentoTabela", &dm.tbAgendamentoTabela},
+            {"Ponto", &session.ponto().tbPonto},
+        };
+        if (auto it = cursors.find(table); it != cursors.end()) {
+            cursor_ = it->second;
+        } else {
+            own_ = std::make_unique<Cursor>(dm.dbCadastro, "tbImporta" + table, table);
+            own_->open();
+            cursor_ = own_.get();
+        }
+        for (const IndexDef &ix : definition_.indexes)
+            if (ix.options & ixPrimary)
+                keyFields_ = ix.fieldList();
+        // The attendance view evaluates every record it reads; nothing of the
+        // evaluation is needed to write days.
+        if (table == "Ponto") {
+            calcFields_ = cursor_->OnCalcFields;
+            cursor_->OnCalcFields = nullptr;
+            cursor_->cancelRange();
+        }
+    }
+    ~TableImporter()
+    {
+        if (table_ == "Ponto") {
+            cursor_->OnCalcFields = calcFields_;
+            cursor_->refresh();
+        }
+    }
+
+    // Returns false when the row was not written.
+    void importRow(const QJsonValue &rowValue, int rowNumber, ImportCounts &counts)
+    {
+        const QString where = QString("%1, row %2").arg(table_).arg(rowNumber);
+        CliMessageService &messages = session_.messages();
+        auto invalid = [&](const QString &message) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(where), qPrintable(message));
+            ++counts.invalid;
+        };
+        if (!rowValue.isObject())
+            return invalid("not a JSON object");
+        const QJsonObject row = rowValue.toObject();
+
+        // Every value first: a row with one bad value writes nothing.
+        std::vector<std::pair<QString, QVariant>> values;
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            const FieldDef *def = nullptr;
+            for (const FieldDef &f : definition_.fields)
+                if (f.name.compare(it.key(), Qt::CaseInsensitive) == 0)
+                    def = &f;
+            if (!def)
+                return invalid(QString("field \"%1\": no such field in table %2").arg(it.key(), table_));
+            QString error;
+            const std::optional<QVariant> v = JsonToFieldValue(it.value(), def->type, def->size, &error);
+            if (!v)
+                return invalid(QString("field \"%1\": %2").arg(def->name, error));
+            const Field *field = cursor_->findField(def->name);
+            if (!field || field->kind() != FieldKind::Data) {
+                if (!v->isNull())
+                    return invalid(QString("field \"%1\": not written by the program (only null is accepted)")
+                                       .arg(def->name));
+                continue;
+            }
+            values.emplace_back(def->name, *v);
+        }
+        QVariantList key;
+        for (const QString &k : keyFields_) {
+            for (const auto &[name, v] : values)
+                if (name == k && !v.isNull())
+                    key << v;
+        }
+        const bool fullKey = key.size() == keyFields_.size();
+        if (table_ == "ConfiguracaoSemana" && !fullKey)
+            return invalid("CodTabHor and DiaSemana are required");
+
+        messages.context = where + ": ";
+        const int shownBefore = messages.shownCount;
+        try {
+            bool found = false;
+            if (table_ == "ConfiguracaoSemana") {
+                // The week rows follow their schedule table.
+                Cursor &header = session_.cadastro().tbTabelaHorario;
+                if (!header.locate("CodTabHor", {key[0]})) {
+                    std::fprintf(stderr, "%sno schedule table %d (TabelaHorario) for this week row\n",
+                                 qPrintable(messages.context), key[0].toInt());
+                    ++counts.refused;
+                    messages.context.clear();
+                    return;
+                }
+                found = cursor_->locate("DiaSemana", {key[1]});
+            } else if (fullKey) {
+                found = cursor_->locate(keyFields_.join(';'), key);
+            }
+            if (found)
+                cursor_->edit();
+            else
+                cursor_->append();
+            for (const auto &[name, v] : values) {
+                Field &f = cursor_->fieldByName(name);
+                if (found && keyFields_.contains(name) && f.value() == v)
+                    continue;
+                f.setValue(v);
+            }
+            cursor_->post();
+            ++(found ? counts.updated : counts.inserted);
+        } catch (const SilentAbort &) {
+            refuse(counts, shownBefore, {});
+        } catch (const EngineError &e) {
+            refuse(counts, shownBefore, e.message());
+        } catch (const ClockConversionError &e) {
+            refuse(counts, shownBefore, QString::fromStdString(e.what()));
+        }
+        messages.context.clear();
+    }
+
+private:
+    void refuse(ImportCounts &counts, int shownBefore, const QString &engineText)
+    {
+        CliMessageService &messages = session_.messages();
+        ++counts.refused;
+        if (cursor_->state() == DataSetState::Edit || cursor_->state() == DataSetState::Insert)
+            cursor_->cancel();
+        // A handler that refused showed why; otherwise the engine's own text.
+        if (messages.shownCount == shownBefore)
+            std::fprintf(stderr, "%s%s\n", qPrintable(messages.context),
+                         qPrintable(engineText.isEmpty() ? QStringLiteral("refused") : engineText));
+    }
+
+    CliSession &session_;
+    QString table_;
+    TableDefinition definition_;
+    Cursor *cursor_ = nullptr;
+    std::unique_ptr<Cursor> own_;
+    QStringList keyFields_;
+    Cursor::Event calcFields_;
+};
+
+QByteArray readInput(const QString &path)
+{
+    QFile file;
+    bool ok = false;
+    if (path == "-")
+        ok = file.open(stdin, QIODevice::ReadOnly);
+    else {
+        file.setFileName(path);
+        ok = file.open(QIODevice::ReadOnly);
+    }
+    if (!ok)
+        throw CliError(ExitUsage, QString("Cannot read %1: %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+} // namespace
+
+int RunImport(CliSession &session, const CommandArgs &args)
+{
+    const QString path = args.positional.first();
+    const QByteArray input = readInput(path);
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(input, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        const QByteArray before = input.left(parseError.offset);
+        const int line = int(before.count('\n')) + 1;
+        const int column = int(parseError.offset - (before.lastIndexOf('\n') + 1)) + 1;
+        throw CliError(ExitUsage, QString("%1: malformed JSON at line %2, column %3: %4 (nothing imported)")
+                                      .arg(path == "-" ? QStringLiteral("standard input") : path)
+                                      .arg(line)
+                                      .arg(column)
+                                      .arg(parseError.errorString()));
+    }
+    if (!doc.isObject())
+        throw CliError(ExitUsage, "The JSON must be an object of tables: {\"Funcionario\": [...], ...} (nothing imported)");
+    const QJsonObject tables = doc.object();
+    int exitCode = ExitDone;
+    std::map<QString, QJsonArray> byTable;
+    for (auto it = tables.begin(); it != tables.end(); ++it) {
+        const QString table = tableNameOf(it.key());
+        if (table.isEmpty()) {
+            std::fprintf(stderr, "%s: no such table (one of: %s); its rows are not imported\n",
+                         qPrintable(it.key()), qPrintable(TableNames().join(", ")));
+            exitCode = ExitUsage;
+            continue;
+        }
+        if (!it.value().isArray()) {
+            std::fprintf(stderr, "%s: expected an array of rows; its rows are not imported\n", qPrintable(table));
+            exitCode = ExitUsage;
+            continue;
+        }
+        byTable[table] = it.value().toArray();
+    }
+
+    session.open();
+    bool refused = false;
+    for (const QString &table : kImportOrder) {
+        auto it = byTable.find(table);
+        if (it == byTable.end())
+            continue;
+        ImportCounts counts;
+        {
+            TableImporter importer(session, table);
+            int n = 0;
+            for (const QJsonValue &row : it->second)
+                importer.importRow(row, ++n, counts);
+        }
+        std::fprintf(stderr, "%s: %d inserted, %d updated", qPrintable(table), counts.inserted, counts.updated);
+        if (counts.refused)
+            std::fprintf(stderr, ", %d refused", counts.refused);
+        if (counts.invalid)
+            std::fprintf(stderr, ", %d not imported (bad values)", counts.invalid);
+        std::fprintf(stderr, "\n");
+        refused = refused || counts.refused > 0;
+        if (counts.invalid)
+            exitCode = ExitUsage;
+    }
+    if (exitCode == ExitDone && refused)
+        exitCode = ExitRefused;
+    return exitCode;
+}
+
+int RunExport(CliSession &session, const CommandArgs &args)
+{
+    QStringList tables;
+    for (const QString &given : args.positional) {
+        const QString table = tableNameOf(given);
+        if (table.isEmpty())
+            throw UsageError(QString("export: no such table \"%1\" (one of: %2)").arg(given, TableNames().join(", ")));
+        tables << table;
+    }
+    if (tables.isEmpty())
+        tables = TableNames();
+    const bool raw = args.flags.contains("--raw");
+    session.open();
+    QJsonObject out;
+    for (const QString &table : tables) {
+        // A cursor of its own, without declared fields: every stored field.
+        Cursor c(session.cadastro().dbCadastro, "tbExporta" + table, table);
+        c.open();
+        const TableDefinition def = TableDefinitionOf(table);
+        std::vector<Field *> fields;
+        for (const FieldDef &f : def.fields)
+            fields.push_back(&c.fieldByName(f.name));
+        QJsonArray rows;
+        for (c.first(); !c.eof(); c.next()) {
+            QJsonObject row;
+            for (Field *f : fields)
+                row.insert(f->name(), FieldToJson(*f, raw));
+            rows.append(row);
+        }
+        out.insert(table, rows);
+    }
+    PrintJson(out);
+    return ExitDone;
+}

@@ -188,7 +188,9 @@ TfrEmpresa::TfrEmpresa(TDmCadastro &dm, QWidget *parent) : QDialog(parent), dm_(
             showLogo();
     };
     choosePicture = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Selecione a Logomarca da Empresa"), QString(),
+        const QString title = empresaCatalogue().text(CatalogueSection::stOtherStrings,
+                                                      QStringLiteral("OpenPictureDialog1.Title"), activeLanguage());
+        return QFileDialog::getOpenFileName(this, title, QString(),
                                             QStringLiteral("Imagens (*.bmp *.jpg *.jpeg *.png *.gif);;Todos (*.*)"));
     };
 

@@ -1139,22 +1139,18 @@ bool Cursor::viewKeyChanged() const
     return false;
 }
 
-void Cursor::post()
+// Runs a write; an engine error goes to the handler, whose answer retries
+// the write, stops silently, or lets the error through.
+void Cursor::runAnsweringErrors(const ErrorHandler &handler, const std::function<void()> &write)
 {
-    requireActive();
-    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
-        return;
-    if (BeforePost)
-        BeforePost(*this);
     for (;;) {
         try {
-            checkRequired();
-            writeRecord();
-            break;
+            write();
+            return;
         } catch (const EngineError &e) {
             DataAction action = DataAction::Fail;
-            if (OnPostError)
-                OnPostError(*this, e, action);
+            if (handler)
+                handler(*this, e, action);
             if (action == DataAction::Retry)
                 continue;
             if (action == DataAction::Abort)
@@ -1162,6 +1158,19 @@ void Cursor::post()
             throw;
         }
     }
+}
+
+void Cursor::post()
+{
+    requireActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    if (BeforePost)
+        BeforePost(*this);
+    runAnsweringErrors(OnPostError, [this] {
+        checkRequired();
+        writeRecord();
+    });
     const bool reload = viewKeyChanged();
     state_ = DataSetState::Browse;
     modified_ = false;
@@ -1212,26 +1221,13 @@ void Cursor::del()
         BeforeDelete(*this);
     if (BeforeScroll)
         BeforeScroll(*this);
-    for (;;) {
-        try {
-            db_.aboutToWrite(*table_);
-            SqlStatement s(table_->connection(),
-                           QString("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdent(table_->name())));
-            s.bind(1, QVariant(currentRowId_));
-            s.step();
-            ++table_->writeCount;
-            break;
-        } catch (const EngineError &e) {
-            DataAction action = DataAction::Fail;
-            if (OnDeleteError)
-                OnDeleteError(*this, e, action);
-            if (action == DataAction::Retry)
-                continue;
-            if (action == DataAction::Abort)
-                throw SilentAbort{};
-            throw;
-        }
-    }
+    runAnsweringErrors(OnDeleteError, [this] {
+        db_.aboutToWrite(*table_);
+        SqlStatement s(table_->connection(), QString("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdent(table_->name())));
+        s.bind(1, QVariant(currentRowId_));
+        s.step();
+        ++table_->writeCount;
+    });
     rows_.erase(rows_.begin() + pos_);
     rowPosValid_ = false;
     if (pos_ >= int(rows_.size()))

@@ -138,8 +138,9 @@ public:
     Event BeforeDelete, AfterDelete;
     Event BeforeScroll, AfterScroll;
     Event OnCalcFields;
-    std::function<void(Cursor &, const EngineError &, DataAction &)> OnPostError;
-    std::function<void(Cursor &, const EngineError &, DataAction &)> OnDeleteError;
+    using ErrorHandler = std::function<void(Cursor &, const EngineError &, DataAction &)>;
+    ErrorHandler OnPostError;
+    ErrorHandler OnDeleteError;
 
     // --- data sources (windows) and display freezing
     void disableControls() { ++disabled_; }
@@ -162,7 +163,8 @@ protected:
 
 private:
     void requireActive() const;
-    void checkBrowseMode();              // posts a modified record, cancels an unmodified one
+    void checkBrowseMode();
+    void runAnsweringErrors(const ErrorHandler &handler, const std::function<void()> &write);              // posts a modified record, cancels an unmodified one
     const IndexDef *currentIndex() const;
     void reloadView(bool keepRecord);
     bool viewKeyChanged() const;

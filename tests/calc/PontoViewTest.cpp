@@ -174,3 +174,36 @@ TEST_F(PontoViewTest, ScheduleWritesShowInTheNextFetch)
     EXPECT_EQ(p["TabelaUsada"].asString(), QString::fromUtf8("1 - Escritório"));
     EXPECT_EQ(time(p, "HoraFaltosa"), "5:00");
 }
+
+// The settings are read on every fetch; a threshold that is no clock time
+// counts as "01:00".
+TEST_F(PontoViewTest, SettingsShowInTheNextFetch)
+{
+    changeDay([](Cursor &c) {
+        int n = 1;
+        for (const char *t : {"22:00", "02:00", "13:00", "17:00"})
+            TDmPonto::HoraPonto(c, n++).setAsFloat(ParseClock(t));
+        TDmPonto::CodTotalizador(c, 3).setAsInteger(2);
+        TDmPonto::ValorTotalizador(c, 3).setAsFloat(ParseClock("00:59"));
+    });
+    Cursor &p = shown();
+    EXPECT_EQ(time(p, "HoraNoturna"), "4:34");
+    EXPECT_FALSE(p["PedeDDSR"].asBoolean());
+
+    Configuracao &cfg = configuracao();
+    cfg.ckGeraNoturno_Checked = false;
+    cfg.rgDDSR_ItemIndex = 1;
+    struct Threshold {
+        const char *text;
+        bool asks;
+    };
+    for (const Threshold &t : {Threshold{"01:00", false}, Threshold{"00:59", true}, Threshold{"99:99", false},
+                               Threshold{"", false}}) {
+        cfg.meHoraFaltosaDDSR_Text = t.text;
+        shown();
+        EXPECT_EQ(p["PedeDDSR"].asBoolean(), t.asks) << t.text;
+    }
+    EXPECT_EQ(time(p, "HoraNoturna"), "-");
+    // Night worked time joins the worked time: 4:00 + 4:00 + 0:59 - 0:59.
+    EXPECT_EQ(time(p, "HoraTrabalhada"), "8:00");
+}

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/FolderSelection.h"
 #include "platform/MessageService.h"
+#include "registry/EmployeeHandlers.h"
 #include "registry/RegistryHandlers.h"
 #include "settings/Configuracao.h"
 #include "settings/Language.h"
@@ -29,6 +30,8 @@ TDmCadastro::TDmCadastro(const std::function<void()> &showSplash)
     declareFields();
     // Companies, simple registries and absence reasons.
     installRegistryHandlers(*this);
+    // Employees.
+    installEmployeeHandlers(*this);
     attachConnectHandler();
     try {
         dbCadastro.connect();

@@ -1,0 +1,143 @@
+#include "registry/EmployeeHandlers.h"
+#include "data/TDmCadastro.h"
+#include "data/TDmPonto.h"
+#include "platform/Clock.h"
+#include "platform/MessageService.h"
+#include "registry/RegistryHandlers.h"
+#include "settings/Configuracao.h"
+#include "time/clocktime.h"
+
+namespace {
+
+EmployeePageLink *openPage = nullptr;
+
+const QString &atencao()
+{
+    static const QString text = QString::fromUtf8("Atenção");
+    return text;
+}
+
+// The first day of the attendance period, as the main window shows it.
+QDate periodStart()
+{
+    TDmPonto *ponto = DmPonto();
+    if (!ponto || !ponto->view)
+        return {};
+    const auto value = TryParseDate(ponto->view->periodStartText());
+    return value ? ValueToDate(*value) : QDate();
+}
+
+} // namespace
+
+EmployeePageLink *employeePage() { return openPage; }
+void setEmployeePage(EmployeePageLink *link) { openPage = link; }
+
+void tbFuncionarioAfterOpen(TDmCadastro &dm, Cursor &dataSet)
+{
+    dataSet.setIndexName(QStringLiteral("inNome"));
+    if (!dm.qrTabelaSemana.active()) {
+        if (!dm.qrTabelaSemana.param(QStringLiteral("ptabela")).isValid())
+            dm.qrTabelaSemana.setParam(QStringLiteral("ptabela"), 0);
+        dm.qrTabelaSemana.open();
+    }
+}
+
+void tbFuncionarioNewRecord(Cursor &dataSet)
+{
+    const QVariant company = openPage && openPage->defaultCompany ? openPage->defaultCompany() : QVariant();
+    if (!company.isNull() && company.isValid())
+        dataSet["CodEmpresa"].setValue(company);
+}
+
+void tbFuncionarioBeforePost(Cursor &dataSet)
+{
+    const auto failure = checkEmployeeSave(employeeSaveValuesOf(dataSet));
+    if (!failure)
+        return;
+    if (failure->warningDialog)
+        showMessage(failure->message, QString(), MsgIcon::Warning, mbOK);
+    else
+        showMessage(failure->message, atencao(), MsgIcon::Information);
+    if (openPage && openPage->focus)
+        openPage->focus(failure->field);
+    Abort();
+}
+
+void tbFuncionarioAfterPost(Cursor &)
+{
+    // Posts are committed when they return: nothing is left to flush.
+    if (TDmPonto *ponto = DmPonto())
+        ponto->AtualizaPeriodo();
+}
+
+void tbFuncionarioBeforeDelete(Cursor &)
+{
+    // Only the employee's row goes: the day records and schedule assignments stay.
+    if (!confirmRecordDeletion())
+        Abort();
+}
+
+void tbFuncionarioPostError(Cursor &, const EngineError &, DataAction &action)
+{
+    showMessage(QStringLiteral("Erro ao Salvar Registro."), atencao(), MsgIcon::Information);
+    action = DataAction::Abort;
+}
+
+void tbFuncionarioFilterRecord(TDmCadastro &dm, Cursor &dataSet, bool &accept)
+{
+    accept = employeeVisible(dataSet["Nome"].asString(), dataSet["DtRescisao"].asDate(), dm.nomeProcura,
+                             configuracao().cbExibirDemitidos_Checked, periodStart());
+}
+
+void refreshScheduledWeek(TDmCadastro &dm)
+{
+    Cursor &f = dm.tbFuncionario;
+    int codigo = 0;
+    if (f.active() && !f.isEmpty() && f.state() != DataSetState::Insert) {
+        const double badge = f["Cracha"].asFloat();
+        if (badge != 0)
+            codigo = dm.GetTabela(badge, currentClock().today());
+    }
+    dm.qrTabelaSemana.close();
+    dm.qrTabelaSemana.setParam(QStringLiteral("ptabela"), codigo);
+    dm.qrTabelaSemana.open();
+}
+
+void tbFuncionarioAfterScroll(TDmCadastro &dm, Cursor &dataSet)
+{
+    if (!openPage)
+        return;
+    const bool pageVisible = openPage->pageVisible && openPage->pageVisible();
+    if (dataSet.state() != DataSetState::Insert && !pageVisible) {
+        if (TDmPonto *ponto = DmPonto())
+            ponto->AtualizaPeriodo();
+    }
+    if (pageVisible)
+        refreshScheduledWeek(dm);
+}
+
+void tbFuncionarioCalcFields(Cursor &dataSet)
+{
+    dataSet["CodigoCracha"].setAsString(codigoCrachaText(dataSet["Cracha"].value()));
+    std::array<bool, 7> folgas{};
+    for (size_t i = 0; i < kFolgaFields.size(); ++i)
+        folgas[i] = dataSet[kFolgaFields[i]].asBoolean();
+    dataSet["DescFolga"].setAsString(descFolgaText(folgas));
+}
+
+void installEmployeeHandlers(TDmCadastro &dm)
+{
+    Cursor &f = dm.tbFuncionario;
+    for (const char *name : kFolgaFields)
+        f.addField(QString::fromLatin1(name));
+    f.AfterOpen = [&dm](Cursor &c) { tbFuncionarioAfterOpen(dm, c); };
+    f.OnNewRecord = tbFuncionarioNewRecord;
+    f.BeforePost = tbFuncionarioBeforePost;
+    f.AfterPost = tbFuncionarioAfterPost;
+    f.BeforeDelete = tbFuncionarioBeforeDelete;
+    f.OnPostError = tbFuncionarioPostError;
+    f.OnFilterRecord = [&dm](Cursor &c, bool &accept) { tbFuncionarioFilterRecord(dm, c, accept); };
+    f.setFiltered(true);
+    f.AfterScroll = [&dm](Cursor &c) { tbFuncionarioAfterScroll(dm, c); };
+    f.OnCalcFields = tbFuncionarioCalcFields;
+}

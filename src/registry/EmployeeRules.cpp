@@ -1,0 +1,107 @@
+#include "registry/EmployeeRules.h"
+#include "engine/Cursor.h"
+#include "settings/Catalogue.h"
+
+bool pisValido(const QString &stored)
+{
+    QString digits;
+    for (QChar ch : stored)
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            digits += ch;
+    bool allZero = true;
+    for (QChar ch : digits)
+        if (ch != QLatin1Char('0'))
+            allZero = false;
+    if (digits.isEmpty() || allZero)
+        return true;  // an employee without PIS is allowed
+    if (digits.size() < 11)
+        return false;
+    static constexpr int weights[10] = {3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    int sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum += (digits.at(i).unicode() - '0') * weights[i];
+    int expected = 11 - sum % 11;
+    if (expected > 9)
+        expected = 0;
+    return digits.at(10).unicode() - '0' == expected;
+}
+
+bool employeeVisible(const QString &nome, const QDate &dtRescisao, const QString &searchText, bool showDismissed,
+                     const QDate &periodStart)
+{
+    if (!searchText.isEmpty() && !nome.toUpper().contains(searchText.toUpper()))
+        return false;
+    if (!showDismissed && dtRescisao.isValid() && periodStart.isValid() && periodStart > dtRescisao)
+        return false;
+    return true;
+}
+
+EmployeeSaveValues employeeSaveValuesOf(const Cursor &c)
+{
+    EmployeeSaveValues v;
+    v.cracha = c["Cracha"].value();
+    v.codEmpresa = c["CodEmpresa"].value();
+    v.dtAdmissao = c["DtAdmissao"].value();
+    v.pis = c["PIS"].asString();
+    return v;
+}
+
+std::optional<EmployeeCheckFailure> checkEmployeeSave(const EmployeeSaveValues &v)
+{
+    if (v.cracha.isNull() || !v.cracha.isValid())
+        return EmployeeCheckFailure{EmployeeField::Cracha,
+                                    catalogue(QStringLiteral("TfrPrincipalSolvane")).text(QStringLiteral("STR_14")),
+                                    true};
+    if (v.codEmpresa.isNull() || v.codEmpresa.toString().trimmed().isEmpty())
+        return EmployeeCheckFailure{EmployeeField::Empresa,
+                                    QString::fromUtf8("Um funcionário não pode ser salvo sem uma empresa vinculada!"),
+                                    false};
+    const bool semAdmissao = v.dtAdmissao.isNull() || !v.dtAdmissao.isValid() ||
+                             (v.dtAdmissao.typeId() == QMetaType::QDate && !v.dtAdmissao.toDate().isValid());
+    if (semAdmissao)
+        return EmployeeCheckFailure{EmployeeField::Admissao,
+                                    QString::fromUtf8("Um funcionário não pode ser salvo sem uma data de Admissão!"),
+                                    false};
+    if (!pisValido(v.pis))
+        return EmployeeCheckFailure{EmployeeField::Pis, QString::fromUtf8("O Número de PIS informado não é válido."),
+                                    false};
+    return std::nullopt;
+}
+
+bool badgeTaken(Cursor &tbFuncionarioProcura, const QString &typedBadge)
+{
+    bool isNumber = false;
+    const double badge = typedBadge.trimmed().toDouble(&isNumber);
+    if (!isNumber || !tbFuncionarioProcura.active())
+        return false;
+    if (tbFuncionarioProcura.filtered()) {
+        // The employee filter of a collective operation may hide the badge:
+        // ask the stored table.
+        Cursor stored(tbFuncionarioProcura.database(), QStringLiteral("tbCrachaProcura"),
+                      tbFuncionarioProcura.tableName());
+        stored.open();
+        return stored.findKey({badge});
+    }
+    if (!tbFuncionarioProcura.indexName().isEmpty())
+        tbFuncionarioProcura.setIndexName(QString());
+    tbFuncionarioProcura.refresh();
+    return tbFuncionarioProcura.findKey({badge});
+}
+
+QString codigoCrachaText(const QVariant &cracha)
+{
+    if (cracha.isNull() || !cracha.isValid())
+        return {};
+    const qlonglong n = qlonglong(cracha.toDouble());
+    return QString::number(n).rightJustified(11, QLatin1Char('0'));
+}
+
+QString descFolgaText(const std::array<bool, 7> &folgas)
+{
+    static const char initials[7] = {'D', 'S', 'T', 'Q', 'Q', 'S', 'S'};
+    QString text;
+    for (int i = 0; i < 7 && text.size() < 6; ++i)
+        if (folgas[size_t(i)])
+            text += QLatin1Char(initials[i]);
+    return text;
+}

@@ -1,0 +1,238 @@
+// The rules of the employee cursor as the data module runs them: defaults of
+// a new employee, the save checks and save errors, deletion, the list's
+// filter and the attendance reload after a save.
+#include "data/TDmPonto.h"
+#include "registry/EmployeeHandlers.h"
+#include "support/DataFixture.h"
+#include "support/ScriptedMessageService.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PeriodLabels final : public AttendanceView {
+public:
+    QString start = "01/05/2024", end = "14/05/2024";
+    int loads = 0;
+    QString periodStartText() const override { return start; }
+    QString periodEndText() const override { return end; }
+    void showTotals(const PeriodTotals &, int) override { ++loads; }
+};
+
+class EmployeeHandlersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ponto = std::make_unique<TDmPonto>(data.dm());
+        ponto->view = &labels;
+        ponto->tbPonto.open();
+        link.defaultCompany = [this] { return defaultCompany; };
+        link.pageVisible = [this] { return pageVisible; };
+        link.focus = [this](EmployeeField f) { focused.push_back(f); };
+        setEmployeePage(&link);
+    }
+    void TearDown() override { setEmployeePage(nullptr); }
+
+    Cursor &f() { return data.dm().tbFuncionario; }
+
+    void fill(double cracha, const QString &nome, const QVariant &empresa, const QString &pis = {})
+    {
+        f()["Cracha"].setAsFloat(cracha);
+        f()["Nome"].setAsString(nome);
+        if (!empresa.isNull())
+            f()["CodEmpresa"].setValue(empresa);
+        f()["DtAdmissao"].setAsDate(QDate(2024, 1, 2));
+        if (!pis.isEmpty())
+            f()["PIS"].setAsString(pis);
+    }
+
+    // Posts the way a window does: a refusal leaves the record as it is.
+    bool post()
+    {
+        try {
+            f().post();
+            return true;
+        } catch (const SilentAbort &) {
+            return false;
+        }
+    }
+
+    QStringList visibleNames()
+    {
+        QStringList names;
+        for (f().first(); !f().eof(); f().next())
+            names << f()["Nome"].asString();
+        return names;
+    }
+
+    DataFixture data;
+    ScriptedMessageService messages;
+    PeriodLabels labels;
+    std::unique_ptr<TDmPonto> ponto;
+    EmployeePageLink link;
+    QVariant defaultCompany;
+    bool pageVisible = false;
+    std::vector<EmployeeField> focused;
+};
+
+} // namespace
+
+TEST_F(EmployeeHandlersTest, NewEmployeeTakesTheDefaultCompanyOnly)
+{
+    f().insert();
+    EXPECT_TRUE(f()["CodEmpresa"].isNull());
+    f().cancel();
+    defaultCompany = 3;
+    f().insert();
+    EXPECT_EQ(f()["CodEmpresa"].asInteger(), 3);
+    EXPECT_TRUE(f()["Nome"].isNull());
+    EXPECT_TRUE(f()["PIS"].isNull());
+    f().cancel();
+}
+
+TEST_F(EmployeeHandlersTest, RefusedSavesShowTheirMessageFocusTheFieldAndStayInInsert)
+{
+    const struct {
+        double cracha;
+        QVariant empresa;
+        QString pis;
+        const char *message;
+        EmployeeField field;
+    } cases[] = {
+        {0, 1, {}, "O funcionário", EmployeeField::Empresa},  // replaced below: no badge at all
+        {7, QVariant(), {}, "Um funcionário não pode ser salvo sem uma empresa vinculada!", EmployeeField::Empresa},
+        {7, 1, "120.54568.91-3", "O Número de PIS informado não é válido.", EmployeeField::Pis},
+        {7, 1, "120.54568.91-_", "O Número de PIS informado não é válido.", EmployeeField::Pis},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        messages.clear();
+        focused.clear();
+        f().insert();
+        fill(c.cracha, "Ana", c.empresa, c.pis);
+        if (i == 0)
+            f()["Cracha"].clear();
+        EXPECT_FALSE(post());
+        EXPECT_EQ(f().state(), DataSetState::Insert);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        if (i == 0) {
+            EXPECT_EQ(messages.lastText(), QString::fromUtf8("O preenchimento do campo Crachá é obrigatório."));
+            EXPECT_EQ(messages.shown.back().icon, MsgIcon::Warning);
+            EXPECT_EQ(focused, std::vector<EmployeeField>{EmployeeField::Cracha});
+        } else {
+            EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.message));
+            EXPECT_EQ(messages.shown.back().caption, QString::fromUtf8("Atenção"));
+            EXPECT_EQ(focused, std::vector<EmployeeField>{c.field});
+        }
+        f().cancel();
+    }
+    f().insert();
+    fill(7, "Ana", 1);
+    f()["DtAdmissao"].clear();
+    messages.clear();
+    EXPECT_FALSE(post());
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8("Um funcionário não pode ser salvo sem uma data de Admissão!"));
+    f().cancel();
+    EXPECT_TRUE(f().isEmpty());
+}
+
+TEST_F(EmployeeHandlersTest, SaveLoadsTheAttendanceAndDuplicateBadgeIsAPostError)
+{
+    f().insert();
+    fill(5, QString::fromUtf8("João"), 1, "120.54568.91-2");
+    ASSERT_TRUE(post());
+    EXPECT_TRUE(messages.shown.empty());
+    // The attendance of the saved employee was loaded: the days of the period exist.
+    EXPECT_GE(labels.loads, 1);
+    EXPECT_EQ(ponto->tbPonto.recordCount(), 14);
+    EXPECT_EQ(f()["CodigoCracha"].asString(), "00000000005");
+
+    EXPECT_TRUE(badgeTaken(data.dm().tbFuncionarioProcura, "5"));
+    EXPECT_FALSE(badgeTaken(data.dm().tbFuncionarioProcura, "6"));
+    f().insert();
+    fill(5, "Outro", 1);
+    EXPECT_FALSE(post());
+    EXPECT_EQ(messages.lastText(), "Erro ao Salvar Registro.");
+    EXPECT_EQ(f().state(), DataSetState::Insert);
+    f().cancel();
+    EXPECT_EQ(f().recordCount(), 1);
+}
+
+TEST_F(EmployeeHandlersTest, DeleteAsksAndKeepsTheDayRecords)
+{
+    f().insert();
+    fill(5, QString::fromUtf8("João"), 1);
+    ASSERT_TRUE(post());
+    ASSERT_GT(ponto->tbPonto.recordCount(), 0);
+    messages.answer(mbCancel);
+    EXPECT_THROW(f().del(), SilentAbort);
+    EXPECT_EQ(f().recordCount(), 1);
+    EXPECT_EQ(messages.shown.back().text, QString::fromUtf8("Confirma a exclusão do registro?"));
+    EXPECT_EQ(messages.shown.back().defaultButton, mbCancel);
+    messages.answer(mbOK);
+    f().del();
+    EXPECT_TRUE(f().isEmpty());
+    Cursor days(data.dm().dbCadastro, "tbDias", "Ponto");
+    days.open();
+    EXPECT_EQ(days.recordCount(), 14);
+}
+
+TEST_F(EmployeeHandlersTest, ListShowsBySearchTextAndDismissal)
+{
+    data.addFuncionario(1, QString::fromUtf8("Márcia Lima"));
+    data.addFuncionario(2, QString::fromUtf8("Marcos Souza"));
+    data.addFuncionario(3, QString::fromUtf8("Ana Ramos"));
+    data.addFuncionario(4, QString::fromUtf8("Pedro Demitido"));
+    data.addFuncionario(5, QString::fromUtf8("Paula Saiu No Início"));
+    {
+        Cursor w(data.dm().dbCadastro, "tbW", "Funcionario");
+        w.open();
+        ASSERT_TRUE(w.locate("Cracha", {4}));
+        w.edit();
+        w["DtRescisao"].setAsDate(QDate(2024, 4, 30));
+        w.post();
+        ASSERT_TRUE(w.locate("Cracha", {5}));
+        w.edit();
+        w["DtRescisao"].setAsDate(QDate(2024, 5, 1));
+        w.post();
+    }
+    data.refreshAll();
+    EXPECT_EQ(visibleNames(), QStringList({"Ana Ramos", QString::fromUtf8("Márcia Lima"), "Marcos Souza",
+                                           QString::fromUtf8("Paula Saiu No Início")}));
+    data.dm().nomeProcura = "mar";
+    f().refresh();
+    EXPECT_EQ(visibleNames(), QStringList({"Marcos Souza"}));  // "MÁR" is not "MAR"
+    data.dm().nomeProcura = QString::fromUtf8("már");
+    f().refresh();
+    EXPECT_EQ(visibleNames(), QStringList({QString::fromUtf8("Márcia Lima")}));
+    data.dm().nomeProcura = "";
+    configuracao().cbExibirDemitidos_Checked = true;
+    f().refresh();
+    EXPECT_EQ(f().recordCount(), 5);
+    configuracao().cbExibirDemitidos_Checked = false;
+    labels.start = "01/04/2024";  // a period that starts before both dismissals
+    f().refresh();
+    EXPECT_EQ(f().recordCount(), 5);
+}
+
+TEST_F(EmployeeHandlersTest, MovingToAnotherEmployeeLoadsAttendanceOrTheScheduledWeek)
+{
+    data.addTabela(1, "Comercial", {{2, "08:00", "12:00", "13:00", "17:00"}});
+    data.addFuncionario(1, "Ana");
+    data.addFuncionario(2, "Bia");
+    data.addAgendamento(2, 1, QDate(2024, 1, 1));
+    data.refreshAll();
+    f().first();
+    const int loads = labels.loads;
+    f().next();
+    EXPECT_EQ(labels.loads, loads + 1);
+    EXPECT_EQ(ponto->tbPonto["Cracha"].asFloat(), 2);
+
+    pageVisible = true;
+    f().first();
+    EXPECT_EQ(labels.loads, loads + 1);  // the page shows the week instead
+    EXPECT_TRUE(data.dm().qrTabelaSemana.isEmpty());
+    f().next();
+    EXPECT_EQ(data.dm().qrTabelaSemana.recordCount(), 7);
+    EXPECT_EQ(data.dm().qrTabelaSemana["Dia"].asString(), "Domingo");
+}

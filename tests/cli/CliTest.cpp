@@ -1,0 +1,476 @@
+// vymarii-cli driven as a user drives it: the built executable on a
+// temporary data folder and settings file, its output read back as JSON, and
+// the results compared with what the data modules compute in this process.
+#include "calc/PeriodTotals.h"
+#include "data/TDmCadastro.h"
+#include "data/TDmPonto.h"
+#include "platform/ProgramFolder.h"
+#include "settings/Configuracao.h"
+#include "support/TempFolder.h"
+#include "time/clocktime.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int code = -1;
+    QString out, err;
+    QJsonValue json() const
+    {
+        QJsonParseError e;
+        const QJsonDocument d = QJsonDocument::fromJson(out.toUtf8(), &e);
+        EXPECT_EQ(e.error, QJsonParseError::NoError) << qPrintable(out);
+        return d.isObject() ? QJsonValue(d.object()) : QJsonValue(d.array());
+    }
+};
+
+QString cliPath() { return QFileInfo("/proc/self/exe").symLinkTarget().section('/', 0, -2) + "/vymarii-cli"; }
+
+// Schedule 08:00-12:00 / 13:00-18:00 Monday to Friday, tolerances 00:10,
+// Saturday and Sunday weekly rests; employees 5 and 7 on it from 2024.
+const char *const kRegistries = R"({
+  "TabelaHorario": [{"CodTabHor": 1, "Descricao": "Comercial", "TolAntEnt": "00:10", "TolApoEnt": "00:10",
+                     "TolAntSai": "00:10", "TolApoSai": "00:10"}],
+  "ConfiguracaoSemana": [
+    {"CodTabHor": 1, "DiaSemana": 1, "DSR": true}, {"CodTabHor": 1, "DiaSemana": 7, "DSR": true},
+    {"CodTabHor": 1, "DiaSemana": 2, "Entrada1": "08:00", "Saida1": "12:00", "Entrada2": "13:00", "Saida2": "18:00"},
+    {"CodTabHor": 1, "DiaSemana": 3, "Entrada1": "08:00", "Saida1": "12:00", "Entrada2": "13:00", "Saida2": "18:00"},
+    {"CodTabHor": 1, "DiaSemana": 4, "Entrada1": "08:00", "Saida1": "12:00", "Entrada2": "13:00", "Saida2": "18:00"},
+    {"CodTabHor": 1, "DiaSemana": 5, "Entrada1": "08:00", "Saida1": "12:00", "Entrada2": "13:00", "Saida2": "18:00"},
+    {"CodTabHor": 1, "DiaSemana": 6, "Entrada1": "08:00", "Saida1": "12:00", "Entrada2": "13:00", "Saida2": "18:00"}],
+  "Funcionario": [{"Cracha": 5, "Nome": "Ana Souza", "CodEmpresa": 1, "DtAdmissao": "01/01/2024"},
+                  {"Cracha": 7, "Nome": "Bruno, o Segundo", "CodEmpresa": 2, "DtAdmissao": "01/01/2024"}],
+  "AgendamentoTabela": [{"Cracha": 5, "CodTabHor": 1, "DataInicial": "01/01/2024"},
+                        {"Cracha": 7, "CodTabHor": 1, "DataInicial": "01/01/2024"}]
+})";
+
+// Days of employee 5 in the week of 13/05/2024 (Monday) with the batch
+// calculation's worked examples.
+const char *const kDays = R"({"Ponto": [
+  {"Cracha": 5, "DtPonto": "13/05/2024", "HoraPonto1": "08:05", "HoraPonto2": "12:00", "HoraPonto3": "13:00", "HoraPonto4": "18:30"},
+  {"Cracha": 5, "DtPonto": "14/05/2024", "HoraPonto1": "07:40", "HoraPonto2": "12:00", "HoraPonto3": "13:00", "HoraPonto4": "17:40"},
+  {"Cracha": 5, "DtPonto": "15/05/2024", "HoraPonto1": "08:25", "HoraPonto2": "12:00", "HoraPonto3": "13:00"},
+  {"Cracha": 5, "DtPonto": "16/05/2024", "HoraPonto1": "08:00:40", "HoraPonto2": "12:00", "HoraPonto3": "13:00", "HoraPonto4": "17:55"},
+  {"Cracha": 5, "DtPonto": "17/05/2024", "HoraPonto1": "06:00", "HoraPonto2": "07:00", "HoraPonto3": "13:00", "HoraPonto4": "18:00"},
+  {"Cracha": 7, "DtPonto": "13/05/2024", "HoraPonto1": "08:00", "HoraPonto2": "12:00", "HoraPonto3": "13:00", "HoraPonto4": "18:00"}
+]})";
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile ini(folder.file("VymarII.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Configs]\nFormVersion=0\n");
+    }
+
+    QString dataFolder() const { return folder.path() + "Tabelas/"; }
+
+    CliRun cli(const QStringList &args, const QByteArray &input = {}, bool withData = true)
+    {
+        QStringList all = {"--ini", folder.file("VymarII.ini"), "--today", "20/05/2024"};
+        if (withData)
+            all << "--data" << dataFolder();
+        QProcess p;
+        p.start(cliPath(), all + args);
+        EXPECT_TRUE(p.waitForStarted()) << qPrintable(cliPath());
+        if (!input.isEmpty())
+            p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        CliRun r;
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    CliRun import(const QByteArray &json) { return cli({"import", "-"}, json); }
+
+    void setUpWeek()
+    {
+        ASSERT_EQ(cli({"check"}).code, 0);
+        const CliRun a = import(kRegistries);
+        ASSERT_EQ(a.code, 0) << qPrintable(a.err);
+        const CliRun b = import(kDays);
+        ASSERT_EQ(b.code, 0) << qPrintable(b.err);
+    }
+
+    // The days of a card, by date.
+    static std::map<QString, QJsonObject> daysOf(const CliRun &card)
+    {
+        std::map<QString, QJsonObject> days;
+        for (const QJsonValue &d : card.json().toObject()["days"].toArray())
+            days[d.toObject()["DtPonto"].toString()] = d.toObject();
+        return days;
+    }
+
+    static std::string marks(const QJsonObject &day)
+    {
+        QStringList out;
+        for (int n = 1; n <= 4; ++n) {
+            const QJsonValue code = day[QString("CodTotalizador%1").arg(n)];
+            const QJsonValue amount = day[QString("ValorTotalizador%1").arg(n)];
+            out << QString("%1 %2").arg(code.isNull() ? "_" : QString::number(code.toInt()),
+                                        amount.isNull() ? "-" : amount.toString().left(5));
+        }
+        return out.join('|').toStdString();
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(CliTest, CommandLineMistakesGiveUsageAndExitTwo)
+{
+    struct Case {
+        QStringList args;
+        const char *message;
+    } cases[] = {
+        {{}, "usage: vymarii-cli"},
+        {{"frobnicate"}, "unknown command \"frobnicate\""},
+        {{"card", "--from", "01/05/2024", "--to", "31/05/2024"}, "--badge is required"},
+        {{"card", "--badge", "5", "--from", "31/02/2024", "--to", "31/05/2024"}, "--from: \"31/02/2024\" is not a date"},
+        {{"card", "--badge", "5", "--from", "10/05/2024", "--to", "01/05/2024"}, "is before --from"},
+        {{"calc", "--badge", "5", "--filter", "Cracha=5", "--from", "01/05/2024", "--to", "31/05/2024"},
+         "either --badge N or --filter EXPR"},
+        {{"totals", "--from", "01/05/2024", "--to", "31/05/2024", "--pdf"}, "unknown option --pdf"},
+        {{"--set", "Idioma=es", "period"}, "unknown setting \"Idioma\""},
+        {{"--set", "ckGeraNoturno_Checked=talvez", "period"}, "is not True or False"},
+        {{"--today", "32/01/2024", "period"}, "--today: \"32/01/2024\" is not a date"},
+        {{"export", "Pontos"}, "no such table \"Pontos\""},
+        {{"import"}, "import: wrong number of arguments"},
+    };
+    ASSERT_EQ(cli({"check"}).code, 0);
+    for (const Case &c : cases) {
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.code, 2) << qPrintable(c.args.join(' '));
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains("usage: vymarii-cli")) << qPrintable(r.err);
+    }
+    // Asked for, the help goes to standard output.
+    const CliRun help = cli({"card", "--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains("card --badge N --from D --to D [--raw]"));
+    EXPECT_TRUE(help.out.contains("--today dd/mm/yyyy"));
+}
+
+TEST_F(CliTest, MissingDataFolderIsAnErrorExceptForCheck)
+{
+    const CliRun r = cli({"totals", "--from", "01/05/2024", "--to", "31/05/2024"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("does not exist")) << qPrintable(r.err);
+    EXPECT_FALSE(QFileInfo::exists(dataFolder()));
+
+    const CliRun check = cli({"check"});
+    EXPECT_EQ(check.code, 0) << qPrintable(check.err);
+    EXPECT_EQ(check.out.count(" ok\n"), 12) << qPrintable(check.out);
+    EXPECT_TRUE(QFileInfo::exists(dataFolder() + "Ponto.DAT"));
+}
+
+TEST_F(CliTest, ImportReportsEachBadRowAndKeepsTheOthers)
+{
+    ASSERT_EQ(cli({"check"}).code, 0);
+    const CliRun r = import(R"({
+      "Setor": [{"CodSetor": 1, "DescSetor": "Vendas"}, {"CodSetor": 2, "Descricao": "x"},
+                {"CodSetor": 3, "DescSetor": "Compras"}],
+      "Ponto": [{"Cracha": 5, "DtPonto": "31/02/2024"}, {"Cracha": 5, "DtPonto": "01/02/2024", "HoraPonto1": "25:00"},
+                {"Cracha": 5, "DtPonto": "02/02/2024", "HoraTrabalhada": "08:00"},
+                {"Cracha": 5, "DtPonto": "03/02/2024", "HoraPonto1": "08:00", "CodTotalizador1": 1.5},
+                {"Cracha": 5, "DtPonto": "05/02/2024", "HoraPonto1": "08:00:30", "HoraTrabalhada": null}],
+      "Pontos": [{"Cracha": 5}]
+    })");
+    EXPECT_EQ(r.code, 2);
+    for (const char *expected : {
+             "Setor, row 2: field \"Descricao\": no such field in table Setor",
+             "Ponto, row 1: field \"DtPonto\": \"31/02/2024\" is not a valid date dd/mm/yyyy",
+             "Ponto, row 2: field \"HoraPonto1\": \"25:00\" is not a valid time hh:mm or hh:mm:ss",
+             "Ponto, row 3: field \"HoraTrabalhada\": not written by the program",
+             "Ponto, row 4: field \"CodTotalizador1\": 1.5 is not a whole number",
+             "Pontos: no such table",
+         })
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(r.err);
+
+    const QJsonObject stored = cli({"export", "Setor", "Ponto"}).json().toObject();
+    QStringList setores;
+    for (const QJsonValue &s : stored["Setor"].toArray())
+        setores << s.toObject()["DescSetor"].toString();
+    EXPECT_EQ(setores, QStringList({"Vendas", "Compras"}));
+    const QJsonArray days = stored["Ponto"].toArray();
+    ASSERT_EQ(days.size(), 1);
+    EXPECT_EQ(days[0].toObject()["DtPonto"].toString(), "05/02/2024");
+    EXPECT_EQ(days[0].toObject()["HoraPonto1"].toString(), "08:00:30");
+}
+
+TEST_F(CliTest, MalformedJsonWritesNothing)
+{
+    ASSERT_EQ(cli({"check"}).code, 0);
+    const CliRun r = import("{\"Setor\": [{\"CodSetor\": 1, \"DescSetor\": \"Vendas\"},\n  {\"CodSetor\": 2,]}");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("malformed JSON at line 2")) << qPrintable(r.err);
+    EXPECT_TRUE(cli({"export", "Setor"}).json().toObject()["Setor"].toArray().isEmpty());
+}
+
+TEST_F(CliTest, RowRefusedByARuleShowsTheProgramsMessageAndExitsOne)
+{
+    ASSERT_EQ(cli({"check"}).code, 0);
+    const CliRun r = import(R"({"AgendamentoTabela": [
+        {"Cracha": 5, "CodTabHor": 1},
+        {"Cracha": 5, "CodTabHor": 1, "DataInicial": "01/03/2024"},
+        {"Cracha": 0, "CodTabHor": 1, "DataInicial": "01/04/2024"}]})");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("AgendamentoTabela, row 1: Atenção: Informe a data Inicial do Agendamento.")))
+        << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("AgendamentoTabela, row 3: Atenção: Informe o Funcionário.")))
+        << qPrintable(r.err);
+    const QJsonArray kept = cli({"export", "AgendamentoTabela"}).json().toObject()["AgendamentoTabela"].toArray();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].toObject()["DataInicial"].toString(), "01/03/2024");
+}
+
+TEST_F(CliTest, ImportUpdatesARowWhoseKeyExists)
+{
+    setUpWeek();
+    const CliRun r = import(R"({"Funcionario": [{"Cracha": 5, "Nome": "Ana Souza Lima"}],
+                              "ConfiguracaoSemana": [{"CodTabHor": 1, "DiaSemana": 7, "DSR": false, "Entrada1": "08:00", "Saida1": "12:00"}]})");
+    EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+    const QJsonObject stored = cli({"export", "Funcionario", "ConfiguracaoSemana"}).json().toObject();
+    ASSERT_EQ(stored["Funcionario"].toArray().size(), 2);
+    EXPECT_EQ(stored["Funcionario"].toArray()[0].toObject()["Nome"].toString(), "Ana Souza Lima");
+    EXPECT_EQ(stored["Funcionario"].toArray()[0].toObject()["DtAdmissao"].toString(), "01/01/2024");
+    const QJsonArray week = stored["ConfiguracaoSemana"].toArray();
+    ASSERT_EQ(week.size(), 7);
+    EXPECT_EQ(week[6].toObject()["Saida1"].toString(), "12:00:00");
+    EXPECT_FALSE(week[6].toObject()["DSR"].toBool());
+}
+
+TEST_F(CliTest, ExportImportsBackToTheSameTables)
+{
+    setUpWeek();
+    ASSERT_EQ(cli({"calc", "--badge", "5", "--from", "13/05/2024", "--to", "19/05/2024"}).code, 0);
+    const CliRun exported = cli({"export", "--raw"});
+    ASSERT_EQ(exported.code, 0) << qPrintable(exported.err);
+
+    TempFolder other;
+    CliRun check = cli({"--data", other.path(), "check"}, {}, false);
+    ASSERT_EQ(check.code, 0) << qPrintable(check.err);
+    const CliRun back = cli({"--data", other.path(), "import", "-"}, exported.out.toUtf8(), false);
+    EXPECT_EQ(back.code, 0) << qPrintable(back.err);
+    const CliRun again = cli({"--data", other.path(), "export", "--raw"}, {}, false);
+    EXPECT_EQ(again.json(), exported.json());
+}
+
+// The batch calculation's worked examples, through import, calc and card.
+TEST_F(CliTest, CalcThenCardGivesTheWorkedExamples)
+{
+    setUpWeek();
+    const CliRun calc = cli({"calc", "--badge", "5", "--from", "13/05/2024", "--to", "19/05/2024"});
+    ASSERT_EQ(calc.code, 0) << qPrintable(calc.err);
+    EXPECT_TRUE(calc.err.contains(QString::fromUtf8("Deseja apagar os apontamentos existentes ?"))) << qPrintable(calc.err);
+
+    const CliRun card = cli({"card", "--badge", "5", "--from", "13/05/2024", "--to", "19/05/2024"});
+    ASSERT_EQ(card.code, 0) << qPrintable(card.err);
+    const auto days = daysOf(card);
+    ASSERT_EQ(days.size(), 7u);
+    EXPECT_EQ(marks(days.at("13/05/2024")), "1 00:05|0 -|0 -|3 00:30");
+    EXPECT_EQ(marks(days.at("14/05/2024")), "3 00:20|0 -|0 -|2 00:20");
+    EXPECT_EQ(marks(days.at("15/05/2024")), "2 00:25|0 -|2 05:00|2 00:00");
+    EXPECT_EQ(marks(days.at("16/05/2024")), "0 -|0 -|0 -|0 -");
+    EXPECT_EQ(marks(days.at("17/05/2024")), "3 01:00|2 04:00|0 -|0 -");
+    EXPECT_EQ(marks(days.at("19/05/2024")), "4 -|4 -|4 -|4 -");   // Sunday, created as a weekly rest
+    EXPECT_EQ(days.at("13/05/2024")["Atraso"].toString(), "00:05:00");
+    EXPECT_EQ(days.at("13/05/2024")["ValorPonto1"].toString(), "08:05");
+    EXPECT_EQ(days.at("16/05/2024")["HoraPonto1"].toString(), "08:00:40");
+    EXPECT_TRUE(days.at("19/05/2024")["DSR"].toBool());
+    const QJsonObject whole = card.json().toObject();
+    EXPECT_EQ(whole["totals"].toArray().size(), 10);
+    EXPECT_EQ(whole["totals"].toArray()[1].toString(), "Totais ==>");
+
+    // Keep: a marking already there survives a second run.
+    ASSERT_EQ(import(R"({"Ponto": [{"Cracha": 5, "DtPonto": "16/05/2024", "CodTotalizador1": 1, "ValorTotalizador1": "00:07"}]})").code, 0);
+    ASSERT_EQ(cli({"calc", "--badge", "5", "--from", "13/05/2024", "--to", "19/05/2024", "--keep"}).code, 0);
+    EXPECT_EQ(marks(daysOf(cli({"card", "--badge", "5", "--from", "13/05/2024", "--to", "19/05/2024"})).at("16/05/2024")),
+              "1 00:07|0 -|0 -|0 -");
+}
+
+// What card prints is what the attendance module computes, to the last bit.
+TEST_F(CliTest, RawCardMatchesTheAttendanceModule)
+{
+    setUpWeek();
+    ASSERT_EQ(cli({"calc", "--filter", "CodEmpresa=1", "--from", "13/05/2024", "--to", "19/05/2024"}).code, 0);
+    const CliRun card = cli({"card", "--raw", "--badge", "5", "--from", "13/05/2024", "--to", "19/05/2024"});
+    ASSERT_EQ(card.code, 0) << qPrintable(card.err);
+    const auto days = daysOf(card);
+    const QJsonObject whole = card.json().toObject();
+
+    setProgramFolderOverride(folder.path() + "inprocess/");
+    configuracao().resetToDefaults();
+    configuracao().PastaTabelas_Text = dataFolder();
+    {
+        class Labels final : public AttendanceView {
+        public:
+            PeriodTotals shown;
+            QString periodStartText() const override { return "13/05/2024"; }
+            QString periodEndText() const override { return "19/05/2024"; }
+            void showTotals(const PeriodTotals &t, int) override { shown = t; }
+        } labels;
+        TDmCadastro cadastro;
+        TDmPonto ponto(cadastro);
+        ponto.view = &labels;
+        cadastro.dbCadastro.setDirectory(dataFolder());
+        for (Cursor *c : cadastro.tableCursors())
+            c->open();
+        ponto.tbPonto.open();
+        ASSERT_TRUE(cadastro.tbFuncionario.locate("Cracha", {5.0}));
+        ponto.AtualizaPeriodo();
+        int compared = 0;
+        for (ponto.tbPonto.first(); !ponto.tbPonto.eof(); ponto.tbPonto.next()) {
+            const QJsonObject day = days.at(DateText(ponto.tbPonto["DtPonto"].asDate()));
+            for (const auto &f : ponto.tbPonto.fields()) {
+                const QJsonValue printed = day[f->name()];
+                SCOPED_TRACE(f->name().toStdString() + " " + DateText(ponto.tbPonto["DtPonto"].asDate()).toStdString());
+                ASSERT_EQ(printed.isNull(), f->isNull());
+                if (f->isNull())
+                    continue;
+                switch (f->type()) {
+                case FieldType::Time:
+                case FieldType::Float:
+                    EXPECT_EQ(printed.toDouble(), f->asFloat());   // bit for bit
+                    break;
+                case FieldType::Boolean:
+                    EXPECT_EQ(printed.toBool(), f->asBoolean());
+                    break;
+                case FieldType::SmallInt:
+                case FieldType::Integer:
+                    EXPECT_EQ(printed.toInt(), f->asInteger());
+                    break;
+                case FieldType::Date:
+                    EXPECT_EQ(printed.toString(), DateText(f->asDate()));
+                    break;
+                default:
+                    EXPECT_EQ(printed.toString(), f->asString());
+                }
+                ++compared;
+            }
+        }
+        EXPECT_EQ(ponto.tbPonto.recordCount(), 7);
+        EXPECT_GT(compared, 7 * 25);
+        QJsonArray cells;
+        for (const QString &c : labels.shown.cells())
+            cells.append(c);
+        EXPECT_EQ(whole["totals"].toArray(), cells);
+        EXPECT_EQ(whole["absentDays"].toInt(), labels.shown.diasFaltosos);
+        EXPECT_EQ(whole["ddsr"].toInt(), labels.shown.ddsr);
+    }
+    configuracao().resetToDefaults();
+    setProgramFolderOverride({});
+}
+
+TEST_F(CliTest, TotalsPerEmployeeAsJsonAndCsv)
+{
+    setUpWeek();
+    for (const char *badge : {"5", "7"})
+        ASSERT_EQ(cli({"calc", "--badge", badge, "--from", "13/05/2024", "--to", "19/05/2024"}).code, 0);
+    const CliRun json = cli({"totals", "--from", "13/05/2024", "--to", "19/05/2024"});
+    ASSERT_EQ(json.code, 0) << qPrintable(json.err);
+    const QJsonArray rows = json.json().toArray();
+    ASSERT_EQ(rows.size(), 2);
+    const QJsonObject ana = rows[0].toObject();
+    EXPECT_EQ(ana["Cracha"].toString(), "0000000005");
+    EXPECT_EQ(ana["Atraso"].toString(), "0:05");
+
+    // Matches the card's totals row.
+    const QJsonArray cells =
+        cli({"card", "--badge", "5", "--from", "13/05/2024", "--to", "19/05/2024"}).json().toObject()["totals"].toArray();
+    const char *names[] = {"HoraTrabalhada", "HoraFaltosa", "Atraso", "HoraExtra", "HoraExtraFolga",
+                           "HoraExtraNoturna", "HoraExtraFolgaNoturna", "HoraNoturna"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(ana[names[i]].toString(), cells[i + 2].toString()) << names[i];
+    EXPECT_EQ(cells[0].toString(), QString("Dias Faltosos: %1   DDSR: %2").arg(ana["DiasFaltosos"].toInt()).arg(ana["DDSR"].toInt()));
+
+    const CliRun csv = cli({"totals", "--filter", "CodEmpresa=2", "--csv", "--from", "13/05/2024", "--to", "19/05/2024"});
+    ASSERT_EQ(csv.code, 0) << qPrintable(csv.err);
+    const QStringList lines = csv.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("Cracha,Nome,HoraTrabalhada,"));
+    EXPECT_TRUE(lines[1].startsWith("0000000007,\"Bruno, o Segundo\",")) << qPrintable(lines[1]);
+}
+
+TEST_F(CliTest, RedefineAndRecalcBringCodesInLineWithTheSchedule)
+{
+    setUpWeek();
+    // Sunday 19/05 with codes empty, 2, 3, 1; Monday 20/05 with 4, 2, 5, 6.
+    ASSERT_EQ(import(R"({"Ponto": [
+        {"Cracha": 5, "DtPonto": "19/05/2024", "CodTotalizador1": null, "CodTotalizador2": 2, "CodTotalizador3": 3, "CodTotalizador4": 1},
+        {"Cracha": 5, "DtPonto": "20/05/2024", "CodTotalizador1": 4, "CodTotalizador2": 2, "CodTotalizador3": 5, "CodTotalizador4": 6}]})")
+                  .code,
+              0);
+    const QStringList period = {"--from", "19/05/2024", "--to", "20/05/2024"};
+    ASSERT_EQ(cli(QStringList{"redefine", "--badge", "5"} + period).code, 0);
+    auto days = daysOf(cli(QStringList{"card", "--badge", "5"} + period));
+    EXPECT_EQ(marks(days.at("19/05/2024")).substr(0, 7), "4 -|4 -");
+    EXPECT_EQ(days.at("19/05/2024")["CodTotalizador3"].toInt(), 3);
+    EXPECT_EQ(days.at("19/05/2024")["CodTotalizador4"].toInt(), 1);
+    EXPECT_EQ(days.at("20/05/2024")["CodTotalizador4"].toInt(), 6);
+    EXPECT_EQ(days.at("20/05/2024")["CodTotalizador1"].toInt(), 0);
+
+    ASSERT_EQ(cli(QStringList{"redefine", "--filter", "CodEmpresa=1", "--overwrite"} + period).code, 0);
+    days = daysOf(cli(QStringList{"card", "--badge", "5"} + period));
+    EXPECT_EQ(marks(days.at("19/05/2024")), "4 -|4 -|4 -|4 -");
+
+    // recalc: redefinition, then the silent calculation (no question asked).
+    ASSERT_EQ(import(R"({"Ponto": [{"Cracha": 5, "DtPonto": "20/05/2024", "HoraPonto1": "08:05", "HoraPonto2": "12:00", "HoraPonto3": "13:00", "HoraPonto4": "18:00"}]})").code, 0);
+    const CliRun recalc = cli(QStringList{"recalc", "--badge", "5"} + period);
+    ASSERT_EQ(recalc.code, 0) << qPrintable(recalc.err);
+    EXPECT_FALSE(recalc.err.contains("Deseja apagar")) << qPrintable(recalc.err);
+    days = daysOf(cli(QStringList{"card", "--badge", "5"} + period));
+    EXPECT_EQ(marks(days.at("20/05/2024")), "1 00:05|0 -|0 -|6 -");
+}
+
+TEST_F(CliTest, DefaultPeriodFollowsTheStartDaySetting)
+{
+    struct Case {
+        const char *day, *reference, *start, *end;
+    } cases[] = {
+        {"01", "10/05/2024", "01/05/2024", "31/05/2024"},
+        {"16", "20/05/2024", "16/05/2024", "15/06/2024"},
+        {"16", "10/05/2024", "16/04/2024", "15/05/2024"},
+        {"31", "10/03/2024", "01/03/2024", "30/03/2024"},   // no 31/02: the start falls to the 1st
+        {"31", "31/01/2024", "31/01/2024", "29/02/2024"},   // the end walks down to February's last day
+        {"30", "30/01/2024", "30/01/2024", "29/02/2024"},
+    };
+    for (const Case &c : cases) {
+        const CliRun r = cli({"--set", QString("cbDiaInicioPonto_Text=") + c.day, "period", "--reference", c.reference}, {},
+                          false);
+        ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+        const QJsonObject p = r.json().toObject();
+        EXPECT_EQ(p["start"].toString(), c.start) << c.day << " " << c.reference;
+        EXPECT_EQ(p["end"].toString(), c.end) << c.day << " " << c.reference;
+    }
+    // Without a reference: the period the program starts with (today 20/05/2024).
+    const QJsonObject startup = cli({"period"}, {}, false).json().toObject();
+    EXPECT_EQ(startup["start"].toString(), "01/05/2024");
+    EXPECT_EQ(startup["end"].toString(), "19/05/2024");
+    // The settings file itself is left as it was.
+    QFile ini(folder.file("VymarII.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), QByteArray("[Configs]\nFormVersion=0\n"));
+}
+
+TEST_F(CliTest, SettingsForTheRunChangeTheEvaluation)
+{
+    setUpWeek();
+    ASSERT_EQ(import(R"({"Ponto": [{"Cracha": 7, "DtPonto": "14/05/2024", "HoraPonto1": "22:00", "HoraPonto2": "23:00"}]})").code, 0);
+    const QStringList card = {"card", "--badge", "7", "--from", "14/05/2024", "--to", "14/05/2024"};
+    const auto reduced = daysOf(cli(card)).at("14/05/2024");
+    const auto clock = daysOf(cli(QStringList{"--set", "ckGeraNoturno_Checked=False"} + card)).at("14/05/2024");
+    EXPECT_NE(reduced["HoraNoturna"], clock["HoraNoturna"]);
+}
+
+} // namespace

@@ -493,8 +493,12 @@ QString DateLabel(const QDate &date)
     if (!date.isValid())
         return {};
     static const char *const shortNames[] = {"dom", "seg", "ter", "qua", "qui", "sex", "sáb"};
-    const QString name = QString::fromUtf8(shortNames[DiaSemanaOf(date) - 1]);
-    return name.left(1).toUpper() + ' ' + date.toString("dd/MM");
+    // Built by hand: it is made for every evaluated day.
+    const QChar initial = QString::fromUtf8(shortNames[DiaSemanaOf(date) - 1]).at(0).toUpper();
+    const int d = date.day(), m = date.month();
+    const QChar text[7] = {initial, u' ', QChar(u'0' + d / 10), QChar(u'0' + d % 10), u'/', QChar(u'0' + m / 10),
+                           QChar(u'0' + m % 10)};
+    return QString(text, 7);
 }
 
 DayResult EvaluateDay(const DayRecord &record, const DaySchedule &schedule, const ReasonLookup &reasons,

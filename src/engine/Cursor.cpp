@@ -451,7 +451,16 @@ void Cursor::loadRecord(qint64 rowid, std::vector<QVariant> &buffer)
             return;
         }
     }
-    buffer.assign(fields_.size(), QVariant());
+    if (buffer.size() != fields_.size()) {
+        buffer.assign(fields_.size(), QVariant());
+    } else {
+        // Every slot is written once per record: data slots below, lookup
+        // slots by computeLookups, calculated slots by computeCalcFields when
+        // there is a handler; the others are emptied here.
+        for (const auto &f : fields_)
+            if (f->kind() == FieldKind::Data || (f->kind() == FieldKind::Calculated && !OnCalcFields))
+                buffer[size_t(f->index_)] = QVariant();
+    }
     if (isQuery_) {
         const auto &row = queryRows_[size_t(rowid)];
         for (const auto &f : fields_)

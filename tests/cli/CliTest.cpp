@@ -463,6 +463,26 @@ TEST_F(CliTest, DefaultPeriodFollowsTheStartDaySetting)
     EXPECT_EQ(ini.readAll(), QByteArray("[Configs]\nFormVersion=0\n"));
 }
 
+TEST_F(CliTest, EraseReasonsAsksFirstAndYesAnswersIt)
+{
+    setUpWeek();
+    ASSERT_EQ(import(R"({"MotivoAbono": [{"CodAbono": 1, "DescAbono": "Consulta", "Abreviatura": "Cons"}],
+                         "Ponto": [{"Cracha": 5, "DtPonto": "14/05/2024", "CodAbono1": 1, "CodAbono2": 1}]})")
+                  .code,
+              0);
+    const QStringList period = {"--from", "14/05/2024", "--to", "14/05/2024"};
+    const CliRun keep = cli(QStringList{"calc", "--badge", "5", "--keep"} + period);
+    ASSERT_EQ(keep.code, 0) << qPrintable(keep.err);
+    EXPECT_EQ(daysOf(cli(QStringList{"card", "--badge", "5"} + period)).at("14/05/2024")["CodAbono1"].toInt(), 1);
+
+    const CliRun erase = cli(QStringList{"--yes", "calc", "--badge", "5", "--erase-reasons"} + period);
+    ASSERT_EQ(erase.code, 0) << qPrintable(erase.err);
+    EXPECT_TRUE(erase.err.contains(QString::fromUtf8("Atenção: Deseja realmente apagar os Abonos"))) << qPrintable(erase.err);
+    const QJsonObject day = daysOf(cli(QStringList{"card", "--badge", "5"} + period)).at("14/05/2024");
+    EXPECT_TRUE(day["CodAbono1"].isNull());
+    EXPECT_TRUE(day["CodAbono2"].isNull());
+}
+
 TEST_F(CliTest, SettingsForTheRunChangeTheEvaluation)
 {
     setUpWeek();

@@ -1,17 +1,24 @@
 #pragma once
 // The main window: menu, the two pages of the client area, the branding panel
 // on the right and the status bar. It opens maximized.
+#include "calc/PeriodTotals.h"
+
+#include <QDateTime>
 #include <QMainWindow>
+#include <QVariant>
 #include <array>
 #include <functional>
 
 class QLabel;
+class PaCadastroFuncionario;
+class ProgressBar;
+class TfrConfiguracao;
 
 namespace Ui {
 class TfrPrincipalSolvane;
 }
 
-class TfrPrincipalSolvane : public QMainWindow {
+class TfrPrincipalSolvane : public QMainWindow, public AttendanceView {
     Q_OBJECT
 public:
     explicit TfrPrincipalSolvane(QWidget *parent = nullptr);
@@ -27,8 +34,40 @@ public:
     // window: at creation and after the settings window closes with OK.
     void applyLanguage();
 
+    // The settings window, made with this window and kept for the run.
+    TfrConfiguracao *frConfiguracao;
+    // The employee page inside paCadastroFuncionario (made at the first show,
+    // once the data modules exist).
+    PaCadastroFuncionario *paginaFuncionario = nullptr;
+
+    // The attendance period: the two labels are its only store ("dd/mm/yyyy").
+    QLabel *lbInicioPeriodo;
+    QLabel *lbFinalPeriodo;
+    // The date the default period is computed from.
+    QDateTime referenceDate;
+    // The code of the only company, or null: the company of new employees.
+    QVariant defaultCompany;
+
+    // AttendanceView.
+    QString periodStartText() const override;
+    QString periodEndText() const override;
+    void showTotals(const PeriodTotals &totals, int dayCount) override;
+
+    // The default period around the reference date into the labels, then the
+    // employee list refreshed (its filter reads the period start).
+    void CalculaPeriodoPadrao();
+    // Reference now less one day, default period, end no later than yesterday.
+    void defaultPeriodUntilYesterday();
+
+    // Menu actions.
+    void miConfiguracaoClick();
+    void showEmployeePage();
+    void showAttendancePage();
+
     // Run once, when the window is first shown (opening of the tables).
     std::function<void()> onFirstShow;
+    // The bar of the repair progress window, for the settings window.
+    void setRepairProgressBar(ProgressBar *bar);
     // Run when the window closes (closing of every table).
     std::function<void()> onClose;
 
@@ -41,5 +80,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void firstShowSteps();
     bool shown_ = false;
 };

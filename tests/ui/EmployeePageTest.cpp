@@ -1,0 +1,240 @@
+// The employee page of the main window driven as a user would: the record
+// tool bar, the fields and lists, the badge check on leaving the field, the
+// search box and the list lock. Set VYMAR_RENDER_DIR to get pictures of the
+// page in both languages.
+#include "app/TfrPrincipalSolvane.h"
+#include "data/TDmPonto.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ui/DbLineEdit.h"
+#include "registry/ui/DbLookupCombo.h"
+#include "registry/ui/PaCadastroFuncionario.h"
+#include "settings/Catalogue.h"
+#include "settings/Language.h"
+#include "settings/ui/ApplyLanguage.h"
+#include "support/DataFixture.h"
+#include "support/ScriptedMessageService.h"
+
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// Types a text into a bound edit and leaves it, as Tab would.
+void type(DbLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    e->selectAll();
+    e->del();
+    e->home(false);
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(e, &press);
+    }
+    e->commit();
+    emit e->editingFinished();
+}
+
+void render(QWidget &w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VYMAR_RENDER_DIR");
+    QApplication::processEvents();
+    if (!dir.isEmpty())
+        w.grab().save(dir + '/' + name + ".png");
+}
+
+} // namespace
+
+class EmployeePageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DataFixture> data;
+    std::unique_ptr<TDmPonto> ponto;
+    std::unique_ptr<ScriptedMessageService> messages;
+    std::unique_ptr<TfrPrincipalSolvane> main;
+
+    TDmCadastro &dm() { return data->dm(); }
+    PaCadastroFuncionario &page() { return *main->paginaFuncionario; }
+
+    void addEmpresa(int codigo, const QString &razao)
+    {
+        Cursor w(dm().dbCadastro, "wEmpresa", "Empresa");
+        w.open();
+        w.append();
+        w["CodEmpresa"].setAsInteger(codigo);
+        w["RazaoSocial"].setAsString(razao);
+        for (const char *f : {"NomeFantasia", "Rua", "Numero", "Bairro", "Cidade", "Contato"})
+            w[f].setAsString(QString("%1 %2").arg(f).arg(codigo));
+        w["UF"].setAsString("SP");
+        w["CEP"].setAsString("01001-000");
+        w["Telefone"].setAsString("1133334444");
+        w["CNPJ"].setAsString(QString("1122233300018%1").arg(codigo));
+        w.post();
+    }
+
+    void open()
+    {
+        data->refreshAll();
+        main = std::make_unique<TfrPrincipalSolvane>();
+        main->setWindowState(Qt::WindowNoState);
+        main->resize(1280, 760);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        main->findChild<QAction *>("miCadFuncionario")->trigger();
+        QVERIFY(page().isVisible());
+    }
+
+    void press(DbNavigator::Button b) { page().dbnFuncionario->press(b); }
+
+private slots:
+    void init()
+    {
+        data = std::make_unique<DataFixture>();
+        ponto = std::make_unique<TDmPonto>(data->dm());
+        ponto->tbPonto.open();
+        ponto->tbPontoEdita.open();
+        messages = std::make_unique<ScriptedMessageService>();
+        setActiveLanguage(kPortugues);
+    }
+    void cleanup()
+    {
+        main.reset();
+        ponto.reset();
+        messages.reset();
+        data.reset();
+    }
+
+    void saveRefusedThenAcceptedThenDuplicateBadge()
+    {
+        addEmpresa(1, QString::fromUtf8("Padaria Pão Quente Ltda"));
+        addEmpresa(2, QString::fromUtf8("Açougue Boi Gordo"));
+        open();
+        Cursor &f = dm().tbFuncionario;
+        QVERIFY(main->defaultCompany.isNull());   // two companies: no default
+
+        press(DbNavigator::Insert);
+        QCOMPARE(f.state(), DataSetState::Insert);
+        type(page().dbeCracha, "5");
+        type(page().dbeNome, QString::fromUtf8("João da Silva"));
+        type(page().dbdeAdmissao, "02012024");
+        QCOMPARE(f["DtAdmissao"].asDate(), QDate(2024, 1, 2));
+        press(DbNavigator::Post);
+        QCOMPARE(messages->lastText(), QString::fromUtf8("O funcionário deve estar vinculado a uma empresa."));
+        QCOMPARE(f.state(), DataSetState::Insert);
+
+        QVERIFY(page().dblcbRazaoSocial->choose(QString::fromUtf8("Açougue Boi Gordo")));
+        QCOMPARE(f["CodEmpresa"].asInteger(), 2);
+        type(page().DBEditPis, "12054568913");
+        QCOMPARE(f["PIS"].asString(), QString("120.54568.91-3"));
+        press(DbNavigator::Post);
+        QCOMPARE(messages->lastText(), QString::fromUtf8("O Número de PIS informado não é válido."));
+        QCOMPARE(f.state(), DataSetState::Insert);
+
+        type(page().DBEditPis, "12054568912");
+        messages->clear();
+        press(DbNavigator::Post);
+        QVERIFY(messages->shown.empty());
+        QCOMPARE(f.state(), DataSetState::Browse);
+        QCOMPARE(page().dbgFuncionario->model()->rowCount(), 1);
+        QCOMPARE(page().dbgFuncionario->model()->index(0, 0).data().toString(), QString("0000000005"));
+
+        // The same badge again: told when the field is left, refused when saved anyway.
+        press(DbNavigator::Insert);
+        type(page().dbeCracha, "5");
+        QCOMPARE(messages->lastText(), QString::fromUtf8("Já existe um funcionário com este Código cadastrado."));
+        QCOMPARE(messages->shown.back().icon, MsgIcon::Warning);
+        type(page().dbeNome, "Outro");
+        type(page().dbdeAdmissao, "03012024");
+        QVERIFY(page().dblcbRazaoSocial->choose(QString::fromUtf8("Padaria Pão Quente Ltda")));
+        press(DbNavigator::Post);
+        QCOMPARE(messages->lastText(), QString("Erro ao Salvar Registro."));
+        QCOMPARE(f.state(), DataSetState::Insert);
+        render(*main, "PaCadastroFuncionario-insert");
+        press(DbNavigator::Cancel);
+        QCOMPARE(f.recordCount(), 1);
+    }
+
+    void onlyCompanyIsTheDefaultAndTheWeekIsShown()
+    {
+        addEmpresa(1, QString::fromUtf8("Padaria Pão Quente Ltda"));
+        data->addTabela(1, "Comercial",
+                        {{2, "08:00", "12:00", "13:00", "17:00"}, {7, "08:00", "12:00", "", "", "", "", false, true},
+                         {1, "", "", "", "", "", "", true, false}});
+        data->addFuncionario(7, QString::fromUtf8("Márcia Lima"));
+        data->addAgendamento(7, 1, QDate(2024, 1, 1));
+        open();
+        QCOMPARE(main->defaultCompany.toInt(), 1);
+        QCOMPARE(page().dbgHorarioAgendado->model()->rowCount(), 7);
+        QCOMPARE(page().dbgHorarioAgendado->model()->index(1, 0).data().toString(), QString("Segunda"));
+        QCOMPARE(page().dbgHorarioAgendado->model()->index(1, 1).data().toString(), QString("08:00"));
+        press(DbNavigator::Insert);
+        QCOMPARE(dm().tbFuncionario["CodEmpresa"].asInteger(), 1);
+        QCOMPARE(page().dblcbRazaoSocial->currentText(), QString::fromUtf8("Padaria Pão Quente Ltda"));
+        press(DbNavigator::Cancel);
+    }
+
+    void searchBoxOrdersAndFilters()
+    {
+        data->addFuncionario(30, "Ana Maria");
+        data->addFuncionario(10, "Marcos");
+        data->addFuncionario(20, "Bruno");
+        open();
+        QAbstractItemModel *list = page().dbgFuncionario->model();
+        QTest::keyClicks(page().edLocaliza, "5");
+        QCOMPARE(dm().tbFuncionario.indexName(), QString());
+        QCOMPARE(list->rowCount(), 0);
+        page().edLocaliza->clear();
+        QCOMPARE(list->rowCount(), 3);
+        QTest::keyClicks(page().edLocaliza, "mar");
+        QCOMPARE(dm().tbFuncionario.indexName(), QString("inNome"));
+        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(list->index(0, 1).data().toString(), QString("Ana Maria"));
+        QCOMPARE(list->index(1, 1).data().toString(), QString("Marcos"));
+        page().edLocaliza->clear();
+        page().dbgFuncionarioTitleClick(0);
+        QCOMPARE(list->index(0, 1).data().toString(), QString("Marcos"));
+        page().dbgFuncionarioTitleClick(1);
+        QCOMPARE(list->index(0, 1).data().toString(), QString("Ana Maria"));
+    }
+
+    void lockButtonLocksTheListAndSavesTheSetting()
+    {
+        open();
+        QVERIFY(!page().rxsbBloqEdLista->isChecked());
+        page().rxsbBloqEdLista->click();
+        QVERIFY(page().rxsbBloqEdLista->isChecked());
+        QCOMPARE(page().dbgFuncionario->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(IniFile(settingsFilePath()).value("Configs", "cbBloqDadosFun_Checked"), QString("True"));
+        page().rxsbBloqEdLista->click();
+        QCOMPARE(IniFile(settingsFilePath()).value("Configs", "cbBloqDadosFun_Checked"), QString("False"));
+    }
+
+    void pictures()
+    {
+        addEmpresa(1, QString::fromUtf8("Padaria Pão Quente Ltda"));
+        data->addTabela(1, "Comercial", {{2, "08:00", "12:00", "13:00", "17:00"}, {1, "", "", "", "", "", "", true}});
+        data->addFuncionario(7, QString::fromUtf8("Márcia Conceição"));
+        data->addFuncionario(8, QString::fromUtf8("José Antônio"));
+        data->addAgendamento(7, 1, QDate(2024, 1, 1));
+        open();
+        QVERIFY(QFontMetrics(page().font()).inFontUcs4(U'ç'));
+        dm().tbFuncionario.last();
+        render(*main, "PaCadastroFuncionario-pt");
+        QCOMPARE(page().findChild<QLabel *>("lbAdmissao")->text(), QString::fromUtf8("Data Admissão"));
+        setActiveLanguage(kEspanhol);
+        ApplyLanguage(main.get(), catalogue("TfrPrincipalSolvane"), kEspanhol);
+        page().applyLanguage();
+        QCOMPARE(page().findChild<QLabel *>("lbAdmissao")->text(), QString::fromUtf8("Fecha Admisión"));
+        QCOMPARE(page().dbgHorarioAgendado->model()->headerData(2, Qt::Horizontal).toString(),
+                 QString::fromUtf8("1º Período|Sal."));
+        render(*main, "PaCadastroFuncionario-es");
+        setActiveLanguage(kPortugues);
+    }
+};
+
+QTEST_MAIN(EmployeePageTest)
+#include "EmployeePageTest.moc"

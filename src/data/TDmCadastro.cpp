@@ -281,8 +281,14 @@ bool TDmCadastro::GetHorario(const QDate &data, double cracha)
                     cache.headerRowsCount = -1;  // the view changed under the map
             }
         }
-        if (!placed)
-            tbTabelaHorario.findKey({codigo});
+        // A header written through another cursor is not in this view until
+        // it is read again; a header that is really missing means no schedule.
+        if (!placed && !tbTabelaHorario.findKey({codigo})) {
+            tbTabelaHorario.refresh();
+            cache.headerRowsCount = -1;
+            if (!tbTabelaHorario.findKey({codigo}))
+                return false;
+        }
     }
 
     // The week row of the weekday: the week view holds the table's rows in
@@ -294,8 +300,12 @@ bool TDmCadastro::GetHorario(const QDate &data, double cracha)
             tbTabelaSemana.moveBy(dia - intOf(cache.weekDay));
             placed = intOf(cache.weekDay) == dia && intOf(cache.weekCode) == codigo;
         }
-        if (!placed)
+        // As for the header; a weekday row that is really missing leaves the
+        // week cursor elsewhere, and the callers check the row they read.
+        if (!placed && !tbTabelaSemana.findKey({codigo, dia})) {
+            tbTabelaSemana.refresh();
             tbTabelaSemana.findKey({codigo, dia});
+        }
     }
     cache.tablesStamp = tablesStamp;
     cache.weekStamp = weekStamp;

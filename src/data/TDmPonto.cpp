@@ -172,16 +172,21 @@ struct TDmPonto::ScheduleFields {
         : CodTabHor(&h["CodTabHor"]), Descricao(&h["Descricao"]), TolAntEnt(&h["TolAntEnt"]),
           TolApoEnt(&h["TolApoEnt"]), TolAntSai(&h["TolAntSai"]), TolApoSai(&h["TolApoSai"]),
           Entrada1(&w["Entrada1"]), Saida1(&w["Saida1"]), Entrada2(&w["Entrada2"]), Saida2(&w["Saida2"]),
-          DSR(&w["DSR"]), DUNT(&w["DUNT"])
+          DSR(&w["DSR"]), DUNT(&w["DUNT"]), CodTabHorSemana(&w["CodTabHor"]), DiaSemana(&w["DiaSemana"])
     {
     }
     Field *CodTabHor, *Descricao, *TolAntEnt, *TolApoEnt, *TolAntSai, *TolApoSai;
-    Field *Entrada1, *Saida1, *Entrada2, *Saida2, *DSR, *DUNT;
+    Field *Entrada1, *Saida1, *Entrada2, *Saida2, *DSR, *DUNT, *CodTabHorSemana, *DiaSemana;
 };
 
 TDmPonto::EvaluationFields &TDmPonto::evaluationFields(Cursor &c)
 {
     auto it = evaluationFields_.find(&c);
+    // A cursor made anew at the address of one that is gone has other fields.
+    if (it != evaluationFields_.end() && it->second->Cracha != c.findField("Cracha")) {
+        evaluationFields_.erase(it);
+        it = evaluationFields_.end();
+    }
     if (it == evaluationFields_.end())
         it = evaluationFields_.emplace(&c, std::make_unique<EvaluationFields>(c)).first;
     return *it->second;
@@ -204,7 +209,9 @@ DaySchedule TDmPonto::scheduleOf(double cracha, const QDate &day)
     s.TolApoEnt = timeOf(f.TolApoEnt);
     s.TolAntSai = timeOf(f.TolAntSai);
     s.TolApoSai = timeOf(f.TolApoSai);
-    if (!w.isEmpty()) {
+    // A weekday row missing from the table leaves the day without times.
+    if (!w.isEmpty() && f.CodTabHorSemana->asInteger() == s.CodTabHor &&
+        f.DiaSemana->asInteger() == DiaSemanaOf(day)) {
         s.Entrada1 = timeOf(f.Entrada1);
         s.Saida1 = timeOf(f.Saida1);
         s.Entrada2 = timeOf(f.Entrada2);

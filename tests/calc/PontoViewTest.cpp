@@ -207,3 +207,34 @@ TEST_F(PontoViewTest, SettingsShowInTheNextFetch)
     // Night worked time joins the worked time: 4:00 + 4:00 + 0:59 - 0:59.
     EXPECT_EQ(time(p, "HoraTrabalhada"), "8:00");
 }
+
+// A schedule table made through another cursor after the shared ones were
+// opened is found for the days it is assigned to, not the previous one.
+TEST(PontoViewScheduleTest, TableMadeAfterTheCursorsOpenedIsUsed)
+{
+    DataFixture data;
+    std::vector<DataFixture::WeekRow> week;
+    for (int dia = 1; dia <= 7; ++dia)
+        week.push_back({dia, "08:00", "12:00", "13:00", "17:00", "", "", false, false});
+    data.addTabela(1, QString::fromUtf8("Comercial"), week);
+    data.addFuncionario(5, QString::fromUtf8("João da Silva"));
+    data.addAgendamento(5, 1, QDate(2024, 3, 1));
+    data.refreshAll();
+    TDmPonto ponto(data.dm());
+    ponto.tbPonto.open();
+    ASSERT_TRUE(data.dm().tbFuncionario.locate("Cracha", {5}));
+    ASSERT_TRUE(data.dm().GetHorario(kMonday, 5));
+
+    std::vector<DataFixture::WeekRow> late;
+    for (int dia = 1; dia <= 7; ++dia)
+        late.push_back({dia, "14:00", "18:00", "19:00", "23:00", "", "", false, false});
+    data.addTabela(2, QString::fromUtf8("Tarde"), late);   // not in the shared cursors' views
+    data.addAgendamento(5, 2, kMonday);
+    ponto.tbPonto.setRange({5.0, kMonday}, {5.0, kMonday});
+    ponto.tbPonto.append();
+    ponto.tbPonto["Cracha"].setAsFloat(5);
+    ponto.tbPonto["DtPonto"].setAsDate(kMonday);
+    ponto.tbPonto.post();
+    EXPECT_EQ(ponto.tbPonto["TabelaUsada"].asString(), QString::fromUtf8("2 - Tarde"));
+    EXPECT_EQ(ClockText(ponto.tbPonto["EntManha"].asFloat()), "14:00");
+}

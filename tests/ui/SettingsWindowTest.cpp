@@ -1,0 +1,213 @@
+// The settings window driven as a user would: the start day field, the
+// dismissed-employees box, the folder browse button, OK and Cancel, and the
+// title-bar close that does nothing until one of them was pressed. Set
+// VYMAR_RENDER_DIR to get pictures of the window in both languages.
+#include "data/TDmPonto.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "settings/Language.h"
+#include "settings/ui/TfrConfiguracao.h"
+#include "support/DataFixture.h"
+#include "support/ReadOnlyFolder.h"
+#include "support/ScriptedMessageService.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+void render(QWidget &w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VYMAR_RENDER_DIR");
+    QApplication::processEvents();
+    if (!dir.isEmpty())
+        w.grab().save(dir + '/' + name + ".png");
+}
+
+class PeriodLabels final : public AttendanceView {
+public:
+    QString periodStartText() const override { return "01/05/2024"; }
+    QString periodEndText() const override { return "14/05/2024"; }
+    void showTotals(const PeriodTotals &, int) override {}
+};
+
+} // namespace
+
+class SettingsWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DataFixture> data;
+    std::unique_ptr<TDmPonto> ponto;
+    std::unique_ptr<ScriptedMessageService> messages;
+    std::unique_ptr<TempFolder> other;
+    PeriodLabels labels;
+
+    QString stored(const char *key) const { return IniFile(settingsFilePath()).value("Configs", key); }
+
+    void typeStartDay(TfrConfiguracao &w, const QString &text)
+    {
+        w.cbDiaInicioPonto->setEditText(text);
+        w.cbDiaInicioPontoExit();
+    }
+
+private slots:
+    void init()
+    {
+        data = std::make_unique<DataFixture>();
+        ponto = std::make_unique<TDmPonto>(data->dm());
+        ponto->view = &labels;
+        ponto->tbPonto.open();
+        ponto->tbPontoEdita.open();
+        messages = std::make_unique<ScriptedMessageService>();
+        other = std::make_unique<TempFolder>();
+        setActiveLanguage(kPortugues);
+        QVERIFY(configuracao().save());
+    }
+    void cleanup()
+    {
+        other.reset();
+        ponto.reset();
+        messages.reset();
+        data.reset();
+    }
+
+    void titleBarCloseRefusedUntilOkOrCancel()
+    {
+        TfrConfiguracao w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.cbBloqDadosFun->isVisible());
+        QVERIFY(!w.ckGeraNoturno->isVisible());
+        QVERIFY(w.ckGeraNoturno->isChecked());
+        w.cbCalculoHoraFaltosa->click();
+        w.close();
+        QVERIFY(w.isVisible());
+        // Every close request saves, also a refused one.
+        QCOMPARE(stored("cbCalculoHoraFaltosa_Checked"), QString("True"));
+        w.bbCancelar->click();
+        QVERIFY(!w.isVisible());
+        QVERIFY(w.closingAllowed());
+        // Once allowed, the title-bar close works.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.close();
+        QVERIFY(!w.isVisible());
+    }
+
+    void startDayRewriteAndBadDays()
+    {
+        TfrConfiguracao w;
+        int changes = 0;
+        w.onStartDayChanged = [&] { ++changes; };
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        typeStartDay(w, "7");
+        QCOMPARE(w.cbDiaInicioPonto->currentText(), QString("07"));
+        QCOMPARE(configuracao().cbDiaInicioPonto_Text, QString("07"));
+        QCOMPARE(changes, 1);
+        for (const char *bad : {"abc", "45"}) {
+            messages->clear();
+            typeStartDay(w, bad);
+            QCOMPARE(messages->shown.size(), size_t(1));
+            QVERIFY(messages->lastText().contains(bad));
+            QCOMPARE(w.cbDiaInicioPonto->currentText(), QString(bad));   // the field keeps the text
+            QCOMPARE(configuracao().cbDiaInicioPonto_Text, QString("07"));
+        }
+        // OK with a bad day typed stays open.
+        w.bbOK->click();
+        QVERIFY(w.isVisible());
+        typeStartDay(w, "16");
+        w.bbOK->click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(stored("cbDiaInicioPonto_Text"), QString("16"));
+        QCOMPARE(changes, 2);
+    }
+
+    void dismissedBoxShowsDismissedEmployeesAtOnce()
+    {
+        data->addFuncionario(1, "Ana");
+        data->addFuncionario(2, "Bruno");
+        {
+            Cursor c(data->dm().dbCadastro, "tbW", "Funcionario");
+            c.open();
+            QVERIFY(c.locate("Cracha", {2}));
+            c.edit();
+            c["DtRescisao"].setAsDate(QDate(2024, 4, 30));
+            c.post();
+        }
+        data->refreshAll();
+        QCOMPARE(data->dm().tbFuncionario.recordCount(), 1);
+        TfrConfiguracao w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.cbExibirDemitidos->click();
+        QCOMPARE(data->dm().tbFuncionario.recordCount(), 2);
+        w.bbCancelar->click();
+        QCOMPARE(configuracao().cbExibirDemitidos_Checked, false);
+    }
+
+    void chosenFolderSavedWithOkAndReadOnlyFolderRefused()
+    {
+        const QString readOnly = other->path() + "somenteLeitura/";
+        const QString nova = other->path() + "nova/";
+        QDir().mkpath(readOnly);
+        QDir().mkpath(nova);
+        TfrConfiguracao w;
+        QString answer;
+        w.chooseFolder = [&](const QString &) { return answer; };
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString before = w.PastaTabelas->text();
+        {
+            ReadOnlyFolder ro(readOnly);
+            answer = readOnly;
+            w.btPastaTabelas->click();
+        }
+        QVERIFY(messages->lastText().contains(QString::fromUtf8("não permite gravação")));
+        QCOMPARE(w.PastaTabelas->text(), before);
+        QVERIFY(QDir(readOnly).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+
+        messages->clear();
+        answer = nova;
+        w.btPastaTabelas->click();
+        QCOMPARE(QDir::fromNativeSeparators(w.PastaTabelas->text()), nova);
+        QCOMPARE(QDir(nova).entryList({"*.DAT"}, QDir::Files).size(), 12);
+        w.bbOK->click();
+        QVERIFY(!w.isVisible());
+        QVERIFY(messages->shown.empty());
+        QCOMPARE(stored("PastaTabelas_Text"), nova);
+        QCOMPARE(data->dm().dbCadastro.directory(), nova);
+        QVERIFY(data->dm().tbFuncionario.active());
+        QVERIFY(ponto->tbPonto.active());
+        for (const char *key : {"cbDiaInicioPonto_Text", "cbCalculoHoraFaltosa_Checked", "cbExibirDemitidos_Checked",
+                                "cbBloqDadosFun_Checked", "ckGeraNoturno_Checked", "PastaTabelas_Text", "FormVersion"})
+            QVERIFY2(IniFile(settingsFilePath()).contains("Configs", key), key);
+        QVERIFY(!IniFile(settingsFilePath()).contains("Configs", "rgDDSR_ItemIndex"));
+    }
+
+    void pictures()
+    {
+        TfrConfiguracao w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QFontMetrics(w.font()).inFontUcs4(U'ç'));
+        render(w, "TfrConfiguracao-pt");
+        setActiveLanguage(kEspanhol);
+        w.applyLanguage();
+        QCOMPARE(w.windowTitle(), QString("Configuraciones del Solvane"));
+        QCOMPARE(w.rbDDSRHoraFaltosa->text(), QString("por Hora Faltante, a partir de:"));
+        render(w, "TfrConfiguracao-es");
+        setActiveLanguage(kPortugues);
+        w.bbCancelar->click();
+    }
+};
+
+QTEST_MAIN(SettingsWindowTest)
+#include "SettingsWindowTest.moc"

@@ -2,13 +2,13 @@
 // commands, each the same core call the main window makes.
 #include "cli/CliJson.h"
 #include "cli/Commands.h"
-#include "cli/DefaultPeriod.h"
 #include "calc/BatchCalculation.h"
 #include "calc/Redefinition.h"
 #include "data/Schema.h"
 #include "platform/Progress.h"
 #include "settings/Catalogue.h"
 #include "settings/Configuracao.h"
+#include "settings/PeriodStart.h"
 #include "time/clocktime.h"
 
 #include <QDir>
@@ -151,9 +151,8 @@ int RunCheck(CliSession &session, const CommandArgs &)
 int RunPeriod(CliSession &, const CommandArgs &args)
 {
     const QString day = configuracao().cbDiaInicioPonto_Text;
-    const PeriodLabels labels = args.has("--reference")
-                                    ? DefaultPeriodLabels(day, args.date("--reference"))
-                                    : StartupPeriodLabels(day, currentClock().today());
+    const DefaultPeriod labels = args.has("--reference") ? CalculaPeriodoPadrao(day, args.date("--reference"))
+                                                         : defaultPeriodUntilYesterday(day, currentClock().now());
     PrintJson(QJsonObject{{"start", labels.start}, {"end", labels.end}});
     return ExitDone;
 }

@@ -2,6 +2,7 @@
 #include "data/OpenAllTables.h"
 #include "platform/ProgramFolder.h"
 #include "settings/Configuracao.h"
+#include "settings/PeriodStart.h"
 #include "time/clocktime.h"
 
 #include <QDir>
@@ -54,11 +55,10 @@ void ApplySetting(const QString &key, const QString &value)
             throw UsageError(QString("--set %1: \"%2\" is not True or False").arg(key, value));
     };
     if (key == "cbDiaInicioPonto_Text") {
-        bool ok = false;
-        const int day = value.trimmed().toInt(&ok);
-        if (!value.trimmed().isEmpty() && (!ok || day < 1 || day > 31))
+        const std::optional<QString> day = rewriteStartDay(value);
+        if (!day)
             throw UsageError(QString("--set %1: \"%2\" is not a day from 01 to 31").arg(key, value));
-        cfg.cbDiaInicioPonto_Text = value.trimmed().isEmpty() ? QString() : QString::asprintf("%.2d", day);
+        cfg.cbDiaInicioPonto_Text = *day;
     } else if (key == "cbCalculoHoraFaltosa_Checked") {
         boolean(cfg.cbCalculoHoraFaltosa_Checked);
     } else if (key == "cbExibirDemitidos_Checked") {
@@ -150,6 +150,14 @@ void CliSession::open(bool createFolder)
         cadastro_ = std::make_unique<TDmCadastro>();
         ponto_ = std::make_unique<TDmPonto>(*cadastro_);
         ponto_->view = &view_;
+        // The program always shows a period: the one it starts with, until a
+        // command sets its own.
+        if (view_.start.isEmpty()) {
+            const DefaultPeriod startup =
+                defaultPeriodUntilYesterday(configuracao().cbDiaInicioPonto_Text, currentClock().now());
+            view_.start = startup.start;
+            view_.end = startup.end;
+        }
         const OpenAllTablesReport report = OpenAllTables(*cadastro_, *ponto_, nullptr);
         if (!report.failedCursors.isEmpty())
             throw CliError(ExitUsage, QString("Cannot open the tables of %1 (%2): %3")
@@ -170,4 +178,7 @@ void CliSession::setPeriod(const QDate &from, const QDate &to)
 {
     view_.start = DateText(from);
     view_.end = DateText(to);
+    // The employee list's visibility rule reads the period start.
+    if (cadastro_ && cadastro_->tbFuncionario.active())
+        cadastro_->tbFuncionario.refresh();
 }

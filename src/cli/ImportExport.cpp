@@ -64,9 +64,17 @@ public:
         for (const IndexDef &ix : definition_.indexes)
             if (ix.options & ixPrimary)
                 keyFields_ = ix.fieldList();
+        // The employee list hides dismissed employees from the screen; an
+        // import updates them like the others.
+        if (table == "Funcionario") {
+            wasFiltered_ = cursor_->filtered();
+            cursor_->setFiltered(false);
+        }
         // The attendance view evaluates every record it reads; nothing of the
         // evaluation is needed to write days.
         if (table == "Ponto") {
+            if (!cursor_->active())
+                cursor_->open();
             calcFields_ = cursor_->OnCalcFields;
             cursor_->OnCalcFields = nullptr;
             cursor_->cancelRange();
@@ -74,13 +82,15 @@ public:
     }
     ~TableImporter()
     {
+        if (table_ == "Funcionario")
+            cursor_->setFiltered(wasFiltered_);
         if (table_ == "Ponto") {
             cursor_->OnCalcFields = calcFields_;
             cursor_->refresh();
         }
     }
 
-    // Returns false when the row was not written.
+    // Writes one row, or reports why it was not written.
     void importRow(const QJsonValue &rowValue, int rowNumber, ImportCounts &counts)
     {
         const QString where = QString("%1, row %2").arg(table_).arg(rowNumber);
@@ -185,6 +195,7 @@ private:
     std::unique_ptr<Cursor> own_;
     QStringList keyFields_;
     Cursor::Event calcFields_;
+    bool wasFiltered_ = false;
 };
 
 QByteArray readInput(const QString &path)
@@ -242,6 +253,9 @@ int RunImport(CliSession &session, const CommandArgs &args)
     }
 
     session.open();
+    // No attendance page is on screen: saving an employee loads no period
+    // (which would create that employee's days of the period shown).
+    session.ponto().tbPonto.close();
     bool refused = false;
     for (const QString &table : kImportOrder) {
         auto it = byTable.find(table);

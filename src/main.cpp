@@ -1,6 +1,7 @@
 // The program entry: settings and main window first, then the data folder
 // (asking for one when needed) and the data modules behind the splash window,
 // then the message loop; the main window opens every table when first shown.
+#include "app/MainMenuActions.h"
 #include "app/TfrPrincipalSolvane.h"
 #include "app/TfrProgressoCorrecao.h"
 #include "app/TfrSelecionarCaminhoTabelas.h"
@@ -44,6 +45,7 @@ int main(int argc, char **argv)
     }
     TDmPonto ponto(*cadastro);
     TfrProgressoCorrecao progressoCorrecao;
+    MainMenuActions menuActions(principal, *cadastro, ponto);
 
     if (cadastro->startupCancelled())
         return 0;

@@ -1,0 +1,49 @@
+#pragma once
+// The main window's menu items for the registries, the schedule tables and
+// the calculation, with the windows they open. The windows are made once and
+// reused (the company window is made for each use); items missing from the
+// designed menu are added to it under their component names, so that the
+// main window's catalogue names them in both languages.
+#include <QObject>
+#include <memory>
+
+class QAction;
+class QMenu;
+class TDmCadastro;
+class TDmPonto;
+class TfrCadastro;
+class TfrCalculo;
+class TfrImprimir;
+class TfrMotivoAbono;
+class TfrPrincipalSolvane;
+class TfrProgressoCalculo;
+class Tfrmtabelahorario;
+
+class MainMenuActions : public QObject {
+public:
+    MainMenuActions(TfrPrincipalSolvane &principal, TDmCadastro &cadastro, TDmPonto &ponto);
+    ~MainMenuActions() override;
+
+    // The handlers of the items.
+    void miCadEmpresaClick();
+    void openSimpleRegistry(const char *dataSource, const char *captionKey, int helpContext);
+    void miCadTabelaHorarioClick();
+    void miCadMotivoAbonoClick();
+    void miCalculoClick();
+    void miRedefinirFolgasClick();
+
+    TfrCadastro &cadastroWindow() { return *frCadastro_; }
+
+private:
+    QAction *item(QMenu *menu, const char *name, const QString &caption);
+
+    TfrPrincipalSolvane &principal_;
+    TDmCadastro &cadastro_;
+    TDmPonto &ponto_;
+    std::unique_ptr<TfrCadastro> frCadastro_;
+    std::unique_ptr<TfrMotivoAbono> frMotivoAbono_;
+    std::unique_ptr<Tfrmtabelahorario> frmTabelaHorario_;
+    std::unique_ptr<TfrProgressoCalculo> frProgressoCalculo_;
+    std::unique_ptr<TfrCalculo> frCalculo_;
+    std::unique_ptr<TfrImprimir> frImprimir_;
+};

@@ -9,6 +9,7 @@
 #include "platform/ui/DbLineEdit.h"
 #include "registry/ui/DbLookupCombo.h"
 #include "registry/ui/PaCadastroFuncionario.h"
+#include "registry/ui/TfrCadastro.h"
 #include "settings/Catalogue.h"
 #include "settings/Language.h"
 #include "settings/ui/ApplyLanguage.h"
@@ -175,6 +176,27 @@ private slots:
         QCOMPARE(dm().tbFuncionario["CodEmpresa"].asInteger(), 1);
         QCOMPARE(page().dblcbRazaoSocial->currentText(), QString::fromUtf8("Padaria Pão Quente Ltda"));
         press(DbNavigator::Cancel);
+    }
+
+    void addButtonCopiesTheNewJobTitle()
+    {
+        data->addFuncionario(7, "Ana");
+        open();
+        // The registry window opens on a new record; the user types it and saves.
+        page().showRegistryWindow = [this](TfrCadastro &w) {
+            w.show();
+            QCOMPARE(dm().tbCargo.state(), DataSetState::Insert);
+            dm().tbCargo["CodCargo"].setAsInteger(12);
+            dm().tbCargo["DescCargo"].setAsString(QString::fromUtf8("Padeiro Confeiteiro"));
+            dm().tbCargo.post();
+            w.close();
+        };
+        page().sbAddCargo->click();
+        QCOMPARE(page().findChild<TfrCadastro *>()->windowTitle(), QString("Cadastro de Cargos"));
+        QCOMPARE(dm().tbFuncionario.state(), DataSetState::Edit);
+        QCOMPARE(dm().tbFuncionario["CodCargo"].asInteger(), 12);
+        QCOMPARE(page().dblcbCargo->currentText(), QString::fromUtf8("Padeiro Confeiteiro"));
+        page().dbnFuncionario->press(DbNavigator::Cancel);
     }
 
     void searchBoxOrdersAndFilters()

@@ -136,7 +136,7 @@ PaCadastroFuncionario::PaCadastroFuncionario(TDmCadastro &dm, QWidget *parent) :
     for (DbLineEdit *d : {dbdeAdmissao, dbdeRescisao}) {
         d->setInputMask(QStringLiteral("99/99/9999; "));
         d->setText = storeTypedDate;
-        d->setFixedWidth(90);
+        d->setFixedWidth(100);
     }
     DBEditPis = edit("DBEditPis");
     DBEditPis->setFixedWidth(120);

@@ -54,6 +54,7 @@ int main(int argc, char **argv)
         return 0;
 
     RepairProgressBar pbCorrecao(progressoCorrecao);
+    principal.setRepairProgressBar(&pbCorrecao);
     principal.onFirstShow = [&] {
         try {
             const auto report = OpenAllTables(*cadastro, ponto, &pbCorrecao, [&](const QString &table, bool start) {

@@ -1,5 +1,6 @@
 #include "registry/EmployeeRules.h"
 #include "engine/Cursor.h"
+#include "engine/Sqlite.h"
 #include "settings/Catalogue.h"
 
 bool pisValido(const QString &stored)
@@ -29,7 +30,9 @@ bool pisValido(const QString &stored)
 bool employeeVisible(const QString &nome, const QDate &dtRescisao, const QString &searchText, bool showDismissed,
                      const QDate &periodStart)
 {
-    if (!searchText.isEmpty() && !nome.toUpper().contains(searchText.toUpper()))
+    // Letter case and accents both ignored: "mar" finds "Márcia", as the
+    // name index orders them.
+    if (!searchText.isEmpty() && !foldForCompare(nome).contains(foldForCompare(searchText)))
         return false;
     if (!showDismissed && dtRescisao.isValid() && periodStart.isValid() && periodStart > dtRescisao)
         return false;

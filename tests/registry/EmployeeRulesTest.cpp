@@ -48,6 +48,8 @@ TEST(EmployeeRulesTest, VisibilityByNameAndDismissal)
         {"João da Silva", {}, "sil", false, true},      // any letter case
         {"João da Silva", {}, "SIL", false, true},
         {"João da Silva", {}, "joão", false, true},     // accented letters fold too
+        {"Márcia Brandão", {}, "mar", false, true},     // typed without the accents
+        {"Márcia Brandão", {}, "BRANDAO", false, true},
         {"João da Silva", {}, "xyz", false, false},
         {"Maria", QDate(2024, 4, 30), "", false, false},  // dismissed the day before the start
         {"Maria", QDate(2024, 4, 30), "", true, true},

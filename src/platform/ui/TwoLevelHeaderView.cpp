@@ -39,6 +39,8 @@ bool TwoLevelHeaderView::anyTwoLevel() const
 
 QSize TwoLevelHeaderView::sectionSizeFromContents(int logicalIndex) const
 {
+    if (!model())
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
     QStyleOptionHeader opt;
     initStyleOptionForIndex(&opt, logicalIndex);
     const QVariant font = model()->headerData(logicalIndex, orientation(), Qt::FontRole);

@@ -201,8 +201,9 @@ TEST_F(EmployeeHandlersTest, ListShowsBySearchTextAndDismissal)
                                            QString::fromUtf8("Paula Saiu No Início")}));
     data.dm().nomeProcura = "mar";
     f().refresh();
-    EXPECT_EQ(visibleNames(), QStringList({"Marcos Souza"}));  // "MÁR" is not "MAR"
-    data.dm().nomeProcura = QString::fromUtf8("már");
+    // Letter case and accents ignored.
+    EXPECT_EQ(visibleNames(), QStringList({QString::fromUtf8("Márcia Lima"), "Marcos Souza"}));
+    data.dm().nomeProcura = QString::fromUtf8("MARCI");
     f().refresh();
     EXPECT_EQ(visibleNames(), QStringList({QString::fromUtf8("Márcia Lima")}));
     data.dm().nomeProcura = "";

@@ -162,8 +162,8 @@ int RunCard(CliSession &session, const CommandArgs &args)
     const double badge = args.badge("--badge");
     const Period period = periodOf(args);
     const bool raw = args.flags.contains("--raw");
-    session.open();
     session.setPeriod(period.from, period.to);
+    session.open();
     session.selectEmployee(badge);
     TDmPonto &ponto = session.ponto();
     ponto.fixEvaluationSettings(TDmPonto::CurrentEvaluationSettings());
@@ -191,8 +191,8 @@ int RunCalc(CliSession &session, const CommandArgs &args)
     requireOneSelection(args);
     const Period period = periodOf(args);
     const double badge = args.has("--badge") ? args.badge("--badge") : 0;
-    session.open();
     session.setPeriod(period.from, period.to);
+    session.open();
     CalculationRequest request;
     request.interactive = true;   // the overwrite question is asked, and answered by --keep
     request.apagarAbonos = args.flags.contains("--erase-reasons");
@@ -214,8 +214,8 @@ int RunRedefine(CliSession &session, const CommandArgs &args)
     requireOneSelection(args);
     const Period period = periodOf(args);
     const double badge = args.has("--badge") ? args.badge("--badge") : 0;
-    session.open();
     session.setPeriod(period.from, period.to);
+    session.open();
     const bool selecionados = args.has("--filter");
     if (selecionados) {
         filterEmployees(session, args.values.value("--filter"));
@@ -235,8 +235,8 @@ int RunRecalc(CliSession &session, const CommandArgs &args)
 {
     const double badge = args.badge("--badge");
     const Period period = periodOf(args);
-    session.open();
     session.setPeriod(period.from, period.to);
+    session.open();
     session.selectEmployee(badge);
     session.ponto().AtualizaPeriodo();
     return RecalculaFuncionarioAtual(session.ponto()) ? ExitDone : ExitRefused;
@@ -246,8 +246,8 @@ int RunTotals(CliSession &session, const CommandArgs &args)
 {
     const Period period = periodOf(args);
     const bool csv = args.flags.contains("--csv");
-    session.open();
     session.setPeriod(period.from, period.to);
+    session.open();
     TDmPonto &ponto = session.ponto();
     Cursor &f = session.cadastro().tbFuncionario;
     if (args.has("--filter"))

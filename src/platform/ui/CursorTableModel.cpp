@@ -92,7 +92,6 @@ int CursorTableModel::columnCount(const QModelIndex &parent) const
 
 const CursorTableModel::RowValues &CursorTableModel::rowValues(int row) const
 {
-    static const RowValues none;
     const DataSetState state = cursor_->state();
     const bool current = row == cursorRow();
     if (currentOnly_ || (current && (state == DataSetState::Edit || state == DataSetState::Insert)))
@@ -100,10 +99,6 @@ const CursorTableModel::RowValues &CursorTableModel::rowValues(int row) const
     auto it = cache_.find(row);
     if (it != cache_.end())
         return *it;
-    // While inserting, the stored row under the insertion point cannot be read
-    // apart from the new record; it shows again once the insert ends.
-    if (insertRowShown() && row == cursor_->recNo() - 1)
-        return none;
     return *cache_.insert(row, cursor_->rowValues(row));
 }
 

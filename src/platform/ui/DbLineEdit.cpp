@@ -80,8 +80,8 @@ bool DbLineEdit::commit()
     const bool ok = c && c->active() && runCursorAction([&] {
         c->edit();
         Field &f = c->fieldByName(fieldName_);
-        if (setText) {
-            setText(f, typedText);
+        if (onTextTyped) {
+            onTextTyped(f, typedText);
             return;
         }
         QVariant v;

@@ -5,7 +5,7 @@
 // the cursor's moves, state and data through its own data source, and is
 // read-only while the cursor is closed.
 //
-// setText handles what the user typed, as a window's entry rule for that
+// onTextTyped handles what the user typed, as a window's entry rule for that
 // field; by default the text is parsed by the field's type and a text that
 // is not a value is refused (the edit shows the field again).
 #include "engine/DataSource.h"
@@ -33,7 +33,7 @@ public:
     // a tool bar button does this before acting, since buttons take no focus.
     static bool commitFocused();
 
-    std::function<void(Field &, const QString &)> setText;
+    std::function<void(Field &, const QString &)> onTextTyped;
     // A text field's size limits what can be typed; a window whose entry
     // rule reports texts that are too long switches the limit off.
     bool limitToFieldSize = true;

@@ -39,7 +39,7 @@ void applyEditMask(DbLineEdit *edit, const QString &mask, std::function<QString(
 {
     const EditMask m = parseEditMask(mask);
     edit->setInputMask(m.inputMask);
-    edit->setText = [m, check](Field &f, const QString &typed) {
+    edit->onTextTyped = [m, check](Field &f, const QString &typed) {
         const QString value = m.valueOf(typed);
         if (check) {
             const QString problem = check(value);

@@ -135,7 +135,7 @@ PaCadastroFuncionario::PaCadastroFuncionario(TDmCadastro &dm, QWidget *parent) :
     dbdeRescisao = edit("dbdeRescisao");
     for (DbLineEdit *d : {dbdeAdmissao, dbdeRescisao}) {
         d->setInputMask(QStringLiteral("99/99/9999; "));
-        d->setText = storeTypedDate;
+        d->onTextTyped = storeTypedDate;
         d->setFixedWidth(100);
     }
     DBEditPis = edit("DBEditPis");

@@ -67,7 +67,7 @@ TfrCadastro::TfrCadastro(QWidget *parent) : QDialog(parent)
     dbeCodigo = new DbLineEdit(this);
     dbeCodigo->setObjectName("dbeCodigo");
     dbeCodigo->setFixedWidth(70);
-    dbeCodigo->setText = [](Field &f, const QString &typed) {
+    dbeCodigo->onTextTyped = [](Field &f, const QString &typed) {
         const QString problem = registryCodeProblem(typed);
         if (!problem.isEmpty()) {
             showMessage(problem, atencao(), MsgIcon::Information);
@@ -79,7 +79,7 @@ TfrCadastro::TfrCadastro(QWidget *parent) : QDialog(parent)
     dbeDescricao->setObjectName("dbeDescricao");
     // A description that does not fit is reported rather than cut short.
     dbeDescricao->limitToFieldSize = false;
-    dbeDescricao->setText = [](Field &f, const QString &typed) {
+    dbeDescricao->onTextTyped = [](Field &f, const QString &typed) {
         if (f.size() > 0 && typed.size() > f.size()) {
             showMessage(QString::fromUtf8("A Descrição deve ter no máximo %1 caracteres; foram informados %2.")
                             .arg(f.size())

@@ -95,7 +95,7 @@ TfrEmpresa::TfrEmpresa(TDmCadastro &dm, QWidget *parent) : QDialog(parent), dm_(
     applyEditMask(dbeCEP, c["CEP"].editMask);
     applyEditMask(dbeTelefone, c["Telefone"].editMask);
     applyEditMask(dbeFax, c["Fax"].editMask);
-    dbeCodEmpresa->setText = [](Field &f, const QString &typed) {
+    dbeCodEmpresa->onTextTyped = [](Field &f, const QString &typed) {
         const QString problem = companyCodeProblem(typed);
         if (!problem.isEmpty()) {
             showMessage(problem, atencao(), MsgIcon::Information);
@@ -103,7 +103,7 @@ TfrEmpresa::TfrEmpresa(TDmCadastro &dm, QWidget *parent) : QDialog(parent), dm_(
         }
         f.setValue(typed.trimmed().isEmpty() ? QVariant() : QVariant(typed.trimmed().toInt()));
     };
-    dbeCNPJ->setText = [](Field &f, const QString &typed) {
+    dbeCNPJ->onTextTyped = [](Field &f, const QString &typed) {
         // Letters are refused at once; the number of digits is a save check.
         const QString problem = documentProblem(typed);
         if (problem.contains(QString::fromUtf8("apenas números"))) {

@@ -287,9 +287,13 @@ TableFile::TableFile(const QString &path, bool exclusive, const QString &vfs) : 
         throw EngineError(QString("Table file %1 does not exist").arg(path), EngineError::NotFound);
     conn_ = std::make_unique<SqlConnection>(path, SqlConnection::Mode::ReadWrite, vfs);
     if (exclusive) {
+        // A table held by this program's own connection (or another program)
+        // will not be free in a moment: say so at once instead of waiting.
+        sqlite3_busy_timeout(conn_->handle(), 0);
         conn_->exec("PRAGMA locking_mode=EXCLUSIVE");
         conn_->exec("BEGIN EXCLUSIVE");
         conn_->exec("COMMIT");
+        sqlite3_busy_timeout(conn_->handle(), 2000);
     }
     try {
         readDefinition();

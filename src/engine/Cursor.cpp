@@ -60,7 +60,7 @@ Field &Cursor::addField(const QString &name)
     if (active())
         throw EngineError(QString("Cannot add fields to the open cursor %1").arg(name_));
     declared_ = true;
-    fieldNameCache_.clear();
+    invalidateFieldCaches();
     fields_.push_back(std::make_unique<Field>(*this, name, FieldKind::Data, FieldType::String, 0));
     fields_.back()->index_ = int(fields_.size()) - 1;
     return *fields_.back();
@@ -68,7 +68,7 @@ Field &Cursor::addField(const QString &name)
 
 Field &Cursor::addCalcField(const QString &name, FieldType type, int size)
 {
-    fieldNameCache_.clear();
+    invalidateFieldCaches();
     fields_.push_back(std::make_unique<Field>(*this, name, FieldKind::Calculated, type, size));
     fields_.back()->index_ = int(fields_.size()) - 1;
     return *fields_.back();
@@ -78,7 +78,7 @@ Field &Cursor::addLookupField(const QString &name, FieldType type, int size, con
                               Cursor *lookupDataSet, const QString &lookupKeyFields,
                               const QString &lookupResultField)
 {
-    fieldNameCache_.clear();
+    invalidateFieldCaches();
     fields_.push_back(std::make_unique<Field>(*this, name, FieldKind::Lookup, type, size));
     Field &f = *fields_.back();
     f.index_ = int(fields_.size()) - 1;
@@ -88,6 +88,26 @@ Field &Cursor::addLookupField(const QString &name, FieldType type, int size, con
     f.lookupResultField = lookupResultField;
     f.readOnly = true;
     return f;
+}
+
+void Cursor::invalidateFieldCaches()
+{
+    fieldNameCache_.clear();
+    fieldLists_.valid = false;
+}
+
+const Cursor::FieldLists &Cursor::fieldLists() const
+{
+    if (!fieldLists_.valid) {
+        fieldLists_ = FieldLists{};
+        for (const auto &f : fields_)
+            (f->kind() == FieldKind::Data         ? fieldLists_.data
+             : f->kind() == FieldKind::Calculated ? fieldLists_.calculated
+                                                  : fieldLists_.lookup)
+                .push_back(f.get());
+        fieldLists_.valid = true;
+    }
+    return fieldLists_;
 }
 
 Field *Cursor::findField(const QString &name) const
@@ -194,7 +214,7 @@ void Cursor::bindFields()
         for (auto &f : fields_)
             all.push_back(std::move(f));
         fields_ = std::move(all);
-        fieldNameCache_.clear();
+        invalidateFieldCaches();
         for (size_t i = 0; i < fields_.size(); ++i)
             fields_[i]->index_ = int(i);
     }
@@ -451,21 +471,19 @@ void Cursor::loadRecord(qint64 rowid, std::vector<QVariant> &buffer)
             return;
         }
     }
-    if (buffer.size() != fields_.size()) {
+    const FieldLists &lists = fieldLists();
+    if (buffer.size() != fields_.size())
         buffer.assign(fields_.size(), QVariant());
-    } else {
-        // Every slot is written once per record: data slots below, lookup
-        // slots by computeLookups, calculated slots by computeCalcFields when
-        // there is a handler; the others are emptied here.
-        for (const auto &f : fields_)
-            if (f->kind() == FieldKind::Data || (f->kind() == FieldKind::Calculated && !OnCalcFields))
-                buffer[size_t(f->index_)] = QVariant();
-    }
+    else if (!OnCalcFields)
+        // Data slots are written below and lookup slots by computeLookups;
+        // calculated slots without a handler to fill them are emptied here.
+        for (Field *f : lists.calculated)
+            buffer[size_t(f->index_)] = QVariant();
     if (isQuery_) {
         const auto &row = queryRows_[size_t(rowid)];
-        for (const auto &f : fields_)
-            if (f->kind() == FieldKind::Data && f->column_ >= 0 && f->column_ < int(row.size()))
-                buffer[size_t(f->index_)] = row[size_t(f->column_)];
+        for (Field *f : lists.data)
+            buffer[size_t(f->index_)] =
+                f->column_ >= 0 && f->column_ < int(row.size()) ? row[size_t(f->column_)] : QVariant();
         return;
     }
     fetchStmt_->reset();
@@ -473,9 +491,8 @@ void Cursor::loadRecord(qint64 rowid, std::vector<QVariant> &buffer)
     if (!fetchStmt_->step())
         throw EngineError(QString("%1: Record not found or deleted").arg(name_), EngineError::NotFound);
     int c = 0;
-    for (const auto &f : fields_)
-        if (f->kind() == FieldKind::Data)
-            buffer[size_t(f->index_)] = fetchStmt_->field(c++, f->type_);
+    for (Field *f : lists.data)
+        buffer[size_t(f->index_)] = fetchStmt_->field(c++, f->type_);
     fetchStmt_->reset();
     if (cacheRecords)
         recordCache_[rowid] = buffer;
@@ -483,8 +500,8 @@ void Cursor::loadRecord(qint64 rowid, std::vector<QVariant> &buffer)
 
 void Cursor::computeLookups(std::vector<QVariant> &buffer)
 {
-    for (const auto &f : fields_) {
-        if (f->kind() != FieldKind::Lookup || !f->lookupDataSet)
+    for (Field *f : fieldLists().lookup) {
+        if (!f->lookupDataSet)
             continue;
         QVariantList keys;
         bool anyNull = false;
@@ -503,9 +520,8 @@ void Cursor::computeCalcFields()
 {
     if (!OnCalcFields)
         return;
-    for (const auto &f : fields_)
-        if (f->kind() == FieldKind::Calculated)
-            buffer_[size_t(f->index_)] = QVariant();
+    for (Field *f : fieldLists().calculated)
+        buffer_[size_t(f->index_)] = QVariant();
     const DataSetState saved = state_;
     state_ = DataSetState::CalcFields;
     try {
@@ -1342,7 +1358,7 @@ void Query::loadQueryRows()
             if (f->kind() != FieldKind::Data)
                 kept.push_back(std::move(f));
         fields_.clear();
-        fieldNameCache_.clear();
+        invalidateFieldCaches();
         for (const auto &[name, type] : cols)
             fields_.push_back(std::make_unique<Field>(*this, name, FieldKind::Data, type, 0));
         for (auto &f : kept)

@@ -229,8 +229,16 @@ private:
     std::map<QString, std::unique_ptr<SqlStatement>> lookupStmts_;
     std::shared_ptr<OpenTable> lookupTable_;
     bool autoFields_ = false;            // query fields made from the result columns
-    // Field lookup by name, cleared whenever fields_ changes.
+    // Field lookup by name and the fields by kind, both read for every
+    // fetched record; invalidated whenever fields_ changes.
+    struct FieldLists {
+        std::vector<Field *> data, calculated, lookup;
+        bool valid = false;
+    };
+    void invalidateFieldCaches();
+    const FieldLists &fieldLists() const;
     mutable std::unordered_map<QString, Field *> fieldNameCache_;
+    mutable FieldLists fieldLists_;
     std::unordered_map<qint64, std::vector<QVariant>> recordCache_;  // cacheRecords: row id -> stored fields
     quint64 recordCacheWrites_ = 0;      // the table's write count the cached records belong to
 };

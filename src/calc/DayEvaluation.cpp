@@ -48,6 +48,7 @@ private:
     void addExtraInterval(double from, double to);
     void earlyEntryExtra(int e, bool hasInterval, double &day, double &night);
     void lateExitExtra(int x, bool hasInterval, double &day, double &night);
+    bool anchorWithoutInterval(const OptTime &punch, const OptTime &scheduled, double X, double &day, double &night);
     double horaTrabalhada();
 
     const DayRecord &r_;
@@ -84,6 +85,23 @@ std::optional<double> anchorOf(const OptTime &punch, const OptTime &scheduled)
 }
 } // namespace
 
+// A pair without an interval of its own: its interval becomes the anchor
+// (the punch carrying the code, else the slot's scheduled time). Without
+// either, the amount is day extra and the pair is done (false).
+bool Evaluator::anchorWithoutInterval(const OptTime &punch, const OptTime &scheduled, double X, double &day,
+                                      double &night)
+{
+    const auto anchor = anchorOf(punch, scheduled);
+    if (!anchor) {
+        w_.SomaExtra += X;
+        w_.SomaExtraDia += X;
+        day = night = 0;
+        return false;
+    }
+    w_.start = w_.end = *anchor;
+    return true;
+}
+
 void Evaluator::earlyEntryExtra(int e, bool hasInterval, double &day, double &night)
 {
     const double X = v(r_.ValorTotalizador[e - 1]);
@@ -100,17 +118,8 @@ void Evaluator::earlyEntryExtra(int e, bool hasInterval, double &day, double &ni
         addExtraInterval(s0, w_.start);
         return;
     }
-    if (!hasInterval) {
-        const int k = e == 1 ? 1 : 2;
-        const auto anchor = anchorOf(r_.HoraPonto[e - 1], entrada(k));
-        if (!anchor) {
-            w_.SomaExtra += X;
-            w_.SomaExtraDia += X;
-            day = night = 0;
-            return;
-        }
-        w_.start = w_.end = *anchor;
-    }
+    if (!hasInterval && !anchorWithoutInterval(r_.HoraPonto[e - 1], entrada(e == 1 ? 1 : 2), X, day, night))
+        return;
     double s1 = w_.start - X;
     if (s1 < 0)
         s1 += 1;
@@ -134,17 +143,8 @@ void Evaluator::lateExitExtra(int x, bool hasInterval, double &day, double &nigh
         addExtraInterval(w_.end, e0);
         return;
     }
-    if (!hasInterval) {
-        const int k = x == 2 ? 1 : 2;
-        const auto anchor = anchorOf(r_.HoraPonto[x - 1], saida(k));
-        if (!anchor) {
-            w_.SomaExtra += X;
-            w_.SomaExtraDia += X;
-            day = night = 0;
-            return;
-        }
-        w_.start = w_.end = *anchor;
-    }
+    if (!hasInterval && !anchorWithoutInterval(r_.HoraPonto[x - 1], saida(x == 2 ? 1 : 2), X, day, night))
+        return;
     double e1 = w_.end + X;
     if (e1 > 1)
         e1 -= 1;

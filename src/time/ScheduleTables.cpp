@@ -1,4 +1,5 @@
 #include "time/ScheduleTables.h"
+#include "platform/CursorAction.h"
 #include "data/TDmCadastro.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
@@ -18,20 +19,6 @@ bool editing(const Cursor &c)
     return c.state() == DataSetState::Edit || c.state() == DataSetState::Insert;
 }
 
-// Runs a cursor operation as a button would: a handler's refusal ends it
-// quietly, an engine error is shown with the engine's text.
-bool attempt(const std::function<void()> &action)
-{
-    try {
-        action();
-        return true;
-    } catch (const SilentAbort &) {
-        return false;
-    } catch (const EngineError &e) {
-        showMessage(e.message(), QString(), MsgIcon::Error);
-        return false;
-    }
-}
 
 void showWeekRowNotSaved()
 {
@@ -73,7 +60,7 @@ bool postPendingWeekRow(TDmCadastro &dm)
 {
     Cursor &semana = dm.tbTabelaSemana;
     if (semana.active() && editing(semana))
-        attempt([&] { semana.post(); });
+        runCursorAction([&] { semana.post(); });
     return !editing(semana);
 }
 
@@ -96,7 +83,7 @@ bool copyWeekRows(TDmCadastro &dm, int itemIndex)
                                          "Entrada3", "Saida3", "DUNT",     "DSR"};
     Cursor &semana = dm.tbTabelaSemana;
     semana.disableControls();
-    const bool ok = attempt([&] {
+    const bool ok = runCursorAction([&] {
         for (int dia : plan->targetDays) {
             if (!semana.findKey({codigo, dia}))
                 continue;
@@ -114,7 +101,7 @@ bool prepareNewScheduleTable(TDmCadastro &dm)
 {
     if (postPendingWeekRow(dm))
         return true;
-    attempt([&] { dm.tbTabelaSemana.cancel(); });
+    runCursorAction([&] { dm.tbTabelaSemana.cancel(); });
     showWeekRowNotSaved();
     return false;
 }
@@ -125,7 +112,7 @@ bool prepareCloseScheduleWindow(TDmCadastro &dm)
     if (!weekSaved)
         showWeekRowNotSaved();
     Cursor &tabela = dm.tbTabelaHorario;
-    const bool headerSaved = !tabela.active() || !editing(tabela) || attempt([&] { tabela.post(); });
+    const bool headerSaved = !tabela.active() || !editing(tabela) || runCursorAction([&] { tabela.post(); });
     return weekSaved && headerSaved;
 }
 
@@ -191,7 +178,7 @@ void settleAssignmentEdit(TDmCadastro &dm)
     Cursor &agenda = dm.tbAgendamentoTabela;
     if (!agenda.active() || !editing(agenda))
         return;
-    attempt([&] { agenda.post(); });
+    runCursorAction([&] { agenda.post(); });
     if (editing(agenda))
         agenda.cancel();
 }
@@ -202,7 +189,7 @@ bool addAssignment(TDmCadastro &dm)
     Cursor &agenda = dm.tbAgendamentoTabela;
     const double cracha = dm.tbFuncionario.active() ? dm.tbFuncionario["Cracha"].asFloat() : 0.0;
     const int codigo = dm.tbTabelaHorario.active() ? dm.tbTabelaHorario["CodTabHor"].asInteger() : 0;
-    return attempt([&] {
+    return runCursorAction([&] {
         agenda.insert();
         agenda["Cracha"].setAsFloat(cracha);
         agenda["CodTabHor"].setAsInteger(codigo);
@@ -216,5 +203,5 @@ bool removeAssignment(TDmCadastro &dm)
     Cursor &agenda = dm.tbAgendamentoTabela;
     if (!agenda.active() || (agenda.isEmpty() && agenda.state() != DataSetState::Insert))
         return false;
-    return attempt([&] { agenda.del(); });
+    return runCursorAction([&] { agenda.del(); });
 }

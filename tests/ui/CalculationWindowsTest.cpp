@@ -10,6 +10,7 @@
 #include "settings/Language.h"
 #include "support/DataFixture.h"
 #include "support/ScriptedMessageService.h"
+#include "support/WindowTesting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,12 +25,6 @@
 
 namespace {
 
-void render(QWidget &w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("VYMAR_RENDER_DIR");
-    if (!dir.isEmpty())
-        w.grab().save(dir + '/' + QString::fromLatin1(name) + ".png");
-}
 
 class Labels final : public AttendanceView {
 public:

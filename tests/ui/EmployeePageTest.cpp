@@ -15,6 +15,7 @@
 #include "settings/ui/ApplyLanguage.h"
 #include "support/DataFixture.h"
 #include "support/ScriptedMessageService.h"
+#include "support/WindowTesting.h"
 
 
 #include <QLabel>
@@ -25,28 +26,7 @@
 
 namespace {
 
-// Types a text into a bound edit and leaves it, as Tab would.
-void type(DbLineEdit *e, const QString &text)
-{
-    e->setFocus();
-    e->selectAll();
-    e->del();
-    e->home(false);
-    for (QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(e, &press);
-    }
-    e->commit();
-    emit e->editingFinished();
-}
 
-void render(QWidget &w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VYMAR_RENDER_DIR");
-    QApplication::processEvents();
-    if (!dir.isEmpty())
-        w.grab().save(dir + '/' + name + ".png");
-}
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "settings/Language.h"
 #include "support/DataFixture.h"
 #include "support/ScriptedMessageService.h"
+#include "support/WindowTesting.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -23,22 +24,7 @@
 
 namespace {
 
-void type(DbLineEdit *e, const QString &text)
-{
-    e->setFocus();
-    e->selectAll();
-    e->del();
-    for (QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(e, &press);
-    }
-}
 
-void leave(DbLineEdit *e)
-{
-    e->commit();
-    emit e->editingFinished();
-}
 
 // Shows a window as the active one, so that the focused edit commits its
 // text when a tool bar button is pressed.
@@ -51,13 +37,6 @@ void showActive(QWidget &w)
 
 void pressEnter(DbLineEdit *e) { QTest::keyClick(e, Qt::Key_Return); }
 
-void render(QWidget &w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VYMAR_RENDER_DIR");
-    QApplication::processEvents();   // pending layout changes
-    if (!dir.isEmpty())
-        w.grab().save(dir + '/' + name + ".png");
-}
 
 } // namespace
 
@@ -131,17 +110,17 @@ private slots:
         showActive(w);
         QCOMPARE(w.Modo, QString("Editar"));
         QCOMPARE(dm().tbCargo.state(), DataSetState::Insert);
-        type(w.dbeCodigo, "1");
+        typeKeys(w.dbeCodigo, "1");
         leave(w.dbeCodigo);
-        type(w.dbeDescricao, "Gerente");
+        typeKeys(w.dbeDescricao, "Gerente");
         pressEnter(w.dbeDescricao);
         QVERIFY2(messages->shown.empty(), qPrintable(messages->lastText()));
         QCOMPARE(stored("Cargo"), 1);
         QCOMPARE(dm().tbCargo.state(), DataSetState::Insert);
         QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.dbeCodigo));
-        type(w.dbeCodigo, "2");
+        typeKeys(w.dbeCodigo, "2");
         leave(w.dbeCodigo);
-        type(w.dbeDescricao, "Auxiliar");
+        typeKeys(w.dbeDescricao, "Auxiliar");
         QVERIFY(w.dbnCadastro->press(DbNavigator::Post));
         QCOMPARE(stored("Cargo"), 2);
         QCOMPARE(w.model()->rowCount(), 2);
@@ -158,21 +137,21 @@ private slots:
         QVERIFY(w.dbnCadastro->press(DbNavigator::Insert));
         QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.dbeCodigo));
         // A used code: the primary index refuses it.
-        type(w.dbeCodigo, "1");
+        typeKeys(w.dbeCodigo, "1");
         leave(w.dbeCodigo);
-        type(w.dbeDescricao, "Expedição");
+        typeKeys(w.dbeDescricao, "Expedição");
         QVERIFY(!w.dbnCadastro->press(DbNavigator::Post));
         QCOMPARE(messages->lastText(), QString::fromUtf8("Já existe um Registro com este Código cadastrado."));
         QCOMPARE(dm().tbSetor.state(), DataSetState::Insert);
         // No description.
-        type(w.dbeCodigo, "2");
+        typeKeys(w.dbeCodigo, "2");
         leave(w.dbeCodigo);
-        type(w.dbeDescricao, "   ");
+        typeKeys(w.dbeDescricao, "   ");
         QVERIFY(!w.dbnCadastro->press(DbNavigator::Post));
         QCOMPARE(messages->lastText(), QString::fromUtf8("Informe a Descrição"));
         QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.dbeDescricao));
         // No code.
-        type(w.dbeCodigo, "");
+        typeKeys(w.dbeCodigo, "");
         leave(w.dbeCodigo);
         QVERIFY(!w.dbnCadastro->press(DbNavigator::Post));
         QCOMPARE(messages->lastText(), QString("Informe o Código"));
@@ -188,11 +167,11 @@ private slots:
         w.DataSource_ = &dm().dsDepartamento;
         w.Modo = "Inserir";
         showActive(w);
-        type(w.dbeCodigo, "123456");
+        typeKeys(w.dbeCodigo, "123456");
         leave(w.dbeCodigo);
         QCOMPARE(messages->lastText(), QString::fromUtf8("O Código deve ter no máximo 5 dígitos."));
         QVERIFY(dm().tbDepartamento["CodDpto"].isNull());
-        type(w.dbeCodigo, "12a");
+        typeKeys(w.dbeCodigo, "12a");
         leave(w.dbeCodigo);
         QCOMPARE(messages->lastText(), QString::fromUtf8("O Código deve conter apenas números."));
 
@@ -202,14 +181,14 @@ private slots:
         QVERIFY(!w.dbnCadastro->press(DbNavigator::Post));
         QCOMPARE(messages->lastText(), QString::fromUtf8("O Código deve ter no máximo 5 dígitos."));
         dm().tbDepartamento["CodDpto"].setAsFloat(3);
-        type(w.dbeDescricao, QString(31, 'y'));
+        typeKeys(w.dbeDescricao, QString(31, 'y'));
         leave(w.dbeDescricao);
         QCOMPARE(messages->lastText(),
                  QString::fromUtf8("A Descrição deve ter no máximo 30 caracteres; foram informados 31."));
         QCOMPARE(dm().tbDepartamento["DescDpto"].asString(), QString("Vendas"));
         QCOMPARE(stored("Departamento"), 0);
         // Thirty fit.
-        type(w.dbeDescricao, QString(30, 'y'));
+        typeKeys(w.dbeDescricao, QString(30, 'y'));
         QVERIFY(w.dbnCadastro->press(DbNavigator::Post));
         QCOMPARE(dm().tbDepartamento["DescDpto"].asString(), QString(30, 'y'));
     }
@@ -249,20 +228,20 @@ private slots:
         QVERIFY(!w.dbchbDSR->isChecked());
         QCOMPARE(w.dbrgComputa->itemIndex(), 0);
         QVERIFY(w.dbrgComputa->button(0)->isChecked());
-        type(w.dbeCodigo, "1");
+        typeKeys(w.dbeCodigo, "1");
         leave(w.dbeCodigo);
-        type(w.dbeDescricao, "Atestado médico");
+        typeKeys(w.dbeDescricao, "Atestado médico");
         leave(w.dbeDescricao);
         w.dbchbDSR->click();
         w.dbrgComputa->button(2)->click();
-        type(w.dbeAbreviatura, "aTEST");
+        typeKeys(w.dbeAbreviatura, "aTEST");
         pressEnter(w.dbeAbreviatura);   // Enter in the abbreviation posts and starts the next one
         QVERIFY2(messages->shown.empty(), qPrintable(messages->lastText()));
         QCOMPARE(stored("MotivoAbono"), 1);
         QCOMPARE(dm().tbMotivoAbono.state(), DataSetState::Insert);
         QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.dbeCodigo));
         // The next one is refused without a code.
-        type(w.dbeDescricao, "Folga");
+        typeKeys(w.dbeDescricao, "Folga");
         QVERIFY(!w.dbnCadastro->press(DbNavigator::Post));
         QCOMPARE(messages->lastText(), QString("Informe o Código"));
         QCOMPARE(stored("MotivoAbono"), 1);

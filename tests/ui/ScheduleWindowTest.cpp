@@ -4,6 +4,7 @@
 // get a PNG of each window.
 #include "support/DataFixture.h"
 #include "support/ScriptedMessageService.h"
+#include "support/WindowTesting.h"
 #include "time/ui/TFormAvisoTabela.h"
 #include "time/ui/Tfrmtabelahorario.h"
 #include "time/ui/frmAgendamentoTabela.h"
@@ -32,12 +33,6 @@ template <typename T> T *child(QWidget &parent, const char *name)
     return found;
 }
 
-void render(QWidget &w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("VYMAR_RENDER_DIR");
-    if (!dir.isEmpty())
-        w.grab().save(dir + '/' + QString::fromLatin1(name) + ".png");
-}
 
 // Types into a grid cell: opens the cell editor, types, Return commits.
 void typeCell(QTableView *grid, int row, int column, const QString &keys)

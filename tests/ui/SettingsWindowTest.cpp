@@ -10,6 +10,7 @@
 #include "support/DataFixture.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/ScriptedMessageService.h"
+#include "support/WindowTesting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,13 +24,6 @@
 
 namespace {
 
-void render(QWidget &w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VYMAR_RENDER_DIR");
-    QApplication::processEvents();
-    if (!dir.isEmpty())
-        w.grab().save(dir + '/' + name + ".png");
-}
 
 class PeriodLabels final : public AttendanceView {
 public:

@@ -1,5 +1,6 @@
 // The windows of the start-up: splash, data folder question, repair progress
 // and the main window's frame. Set VYMAR_RENDER_DIR to get a PNG of each.
+#include "support/WindowTesting.h"
 #include "app/TfrPrincipalSolvane.h"
 #include "app/TfrProgressoCorrecao.h"
 #include "app/TfrSelecionarCaminhoTabelas.h"
@@ -25,12 +26,6 @@ template <typename T> T *child(QObject &parent, const char *name)
     return found;
 }
 
-void render(QWidget &w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("VYMAR_RENDER_DIR");
-    if (!dir.isEmpty())
-        w.grab().save(dir + '/' + QString::fromLatin1(name) + ".png");
-}
 
 // Runs `action` once the modal loop that is about to start is running.
 void whenModal(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }

@@ -1,5 +1,5 @@
 #include "platform/ui/CursorTableModel.h"
-#include "platform/ui/CursorAction.h"
+#include "platform/CursorAction.h"
 #include "platform/ui/FieldText.h"
 
 #include <QAbstractItemView>

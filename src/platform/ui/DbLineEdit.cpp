@@ -1,6 +1,6 @@
 #include "platform/ui/DbLineEdit.h"
 #include "engine/Cursor.h"
-#include "platform/ui/CursorAction.h"
+#include "platform/CursorAction.h"
 #include "platform/ui/FieldText.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/ui/CursorAction.h"
+#include "platform/CursorAction.h"
 #include "engine/EngineTypes.h"
 #include "platform/MessageService.h"
 

@@ -5,7 +5,7 @@
 #include "data/TDmCadastro.h"
 #include "data/TDmPonto.h"
 #include "platform/Clock.h"
-#include "platform/ui/CursorAction.h"
+#include "platform/CursorAction.h"
 #include "registry/EmployeeHandlers.h"
 #include "registry/ui/PaCadastroFuncionario.h"
 #include "settings/Catalogue.h"

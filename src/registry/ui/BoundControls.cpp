@@ -1,7 +1,7 @@
 #include "registry/ui/BoundControls.h"
 #include "engine/Cursor.h"
 #include "platform/MessageService.h"
-#include "platform/ui/CursorAction.h"
+#include "platform/CursorAction.h"
 #include "platform/ui/DbLineEdit.h"
 
 #include <QRadioButton>

@@ -1,6 +1,6 @@
 #include "registry/ui/DbLookupCombo.h"
 #include "engine/Cursor.h"
-#include "platform/ui/CursorAction.h"
+#include "platform/CursorAction.h"
 
 DbLookupCombo::DbLookupCombo(QWidget *parent) : QComboBox(parent)
 {

@@ -2,7 +2,7 @@
 #include "data/TDmCadastro.h"
 #include "engine/Cursor.h"
 #include "platform/MessageService.h"
-#include "platform/ui/CursorAction.h"
+#include "platform/CursorAction.h"
 #include "platform/ui/CursorTableModel.h"
 #include "platform/ui/DbLineEdit.h"
 #include "platform/ui/TwoLevelHeaderView.h"

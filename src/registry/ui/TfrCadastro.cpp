@@ -2,7 +2,7 @@
 #include "engine/Cursor.h"
 #include "engine/DataSource.h"
 #include "platform/MessageService.h"
-#include "platform/ui/CursorAction.h"
+#include "platform/CursorAction.h"
 #include "platform/ui/CursorTableModel.h"
 #include "platform/ui/DbLineEdit.h"
 #include "registry/RegistryRules.h"

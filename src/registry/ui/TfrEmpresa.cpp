@@ -1,7 +1,7 @@
 #include "registry/ui/TfrEmpresa.h"
 #include "data/TDmCadastro.h"
 #include "platform/MessageService.h"
-#include "platform/ui/CursorAction.h"
+#include "platform/CursorAction.h"
 #include "platform/ui/DbLineEdit.h"
 #include "registry/RegistryRules.h"
 #include "registry/ui/BoundControls.h"

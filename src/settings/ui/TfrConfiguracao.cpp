@@ -2,7 +2,7 @@
 #include "data/TDmCadastro.h"
 #include "data/TDmPonto.h"
 #include "platform/MessageService.h"
-#include "platform/ui/CursorAction.h"
+#include "platform/CursorAction.h"
 #include "settings/Catalogue.h"
 #include "settings/Configuracao.h"
 #include "settings/ConfiguracaoSession.h"

@@ -206,6 +206,12 @@ void Evaluator::avaliaPar(int e, int x, int k)
             w_.SomaFaltosa += DiferencaHoras(*entrada(k), *saida(k));
     }
 
+    // Day off, DUNT or holiday: the pair's time is extra, not worked.
+    auto pairTimeIsExtra = [&] {
+        w_.SomaExtraDia += day;
+        w_.SomaExtraNoite += night;
+        day = night = 0;
+    };
     switch (codeE) {
     case 1: w_.SomaAtraso += v(r_.ValorTotalizador[size_t(ie)]); break;
     case 2:
@@ -213,11 +219,7 @@ void Evaluator::avaliaPar(int e, int x, int k)
             w_.SomaFaltosa += v(r_.ValorTotalizador[size_t(ie)]);
         break;
     case 3: earlyEntryExtra(e, hasInterval, day, night); break;
-    case 4: case 5: case 6:
-        w_.SomaExtraDia += day;
-        w_.SomaExtraNoite += night;
-        day = night = 0;
-        break;
+    case 4: case 5: case 6: pairTimeIsExtra(); break;
     default: break;
     }
     switch (codeX) {
@@ -227,11 +229,7 @@ void Evaluator::avaliaPar(int e, int x, int k)
             w_.SomaFaltosa += v(r_.ValorTotalizador[size_t(ix)]);
         break;
     case 3: lateExitExtra(x, hasInterval, day, night); break;
-    case 4: case 5: case 6:
-        w_.SomaExtraDia += day;
-        w_.SomaExtraNoite += night;
-        day = night = 0;
-        break;
+    case 4: case 5: case 6: pairTimeIsExtra(); break;
     default: break;
     }
     w_.SomaTrabDia += day;

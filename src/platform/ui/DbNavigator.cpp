@@ -9,13 +9,13 @@
 
 DbNavigator::DbNavigator(QWidget *parent) : QWidget(parent)
 {
-    struct Spec {
+    struct ButtonLook {
         const char *name;
         QStyle::StandardPixmap icon;
         const char *hint;
     };
     // Hints are the program's Portuguese defaults; windows rename them.
-    const Spec specs[ButtonCount] = {
+    const ButtonLook looks[ButtonCount] = {
         {"nbFirst", QStyle::SP_MediaSkipBackward, "Primeiro registro"},
         {"nbPrior", QStyle::SP_MediaSeekBackward, "Registro anterior"},
         {"nbNext", QStyle::SP_MediaSeekForward, "Próximo registro"},
@@ -30,9 +30,9 @@ DbNavigator::DbNavigator(QWidget *parent) : QWidget(parent)
     layout->setSpacing(1);
     for (int i = 0; i < ButtonCount; ++i) {
         auto *b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(specs[i].name));
-        b->setIcon(style()->standardIcon(specs[i].icon));
-        b->setToolTip(QString::fromUtf8(specs[i].hint));
+        b->setObjectName(QString::fromLatin1(looks[i].name));
+        b->setIcon(style()->standardIcon(looks[i].icon));
+        b->setToolTip(QString::fromUtf8(looks[i].hint));
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setIconSize(QSize(20, 20));

@@ -41,7 +41,7 @@ TfrFiltroFuncionarioProcura::TfrFiltroFuncionarioProcura(TDmCadastro &dm, QWidge
     grid->setVerticalSpacing(4);
     const struct {
         const char *label, *labelName, *name;
-    } specs[5] = {
+    } selectors[5] = {
         {"Empresa", "lbFiltroEmpresa", "rxdblcFiltroEmpresa"},
         {"Cargo", "lbFiltroCargo", "rxdblcFiltroCargo"},
         {"Centro de Custo", "lbFiltroCentroCusto", "rxdblcFiltroCentroCusto"},
@@ -49,10 +49,10 @@ TfrFiltroFuncionarioProcura::TfrFiltroFuncionarioProcura(TDmCadastro &dm, QWidge
         {"Departamento", "lbFiltroDpto", "rxdblcFiltroDpto"},
     };
     for (int i = 0; i < 5; ++i) {
-        auto *l = new QLabel(QString::fromUtf8(specs[i].label), gbFiltro);
-        l->setObjectName(QString::fromLatin1(specs[i].labelName));
+        auto *l = new QLabel(QString::fromUtf8(selectors[i].label), gbFiltro);
+        l->setObjectName(QString::fromLatin1(selectors[i].labelName));
         auto *cb = new QComboBox(gbFiltro);
-        cb->setObjectName(QString::fromLatin1(specs[i].name));
+        cb->setObjectName(QString::fromLatin1(selectors[i].name));
         cb->setMinimumWidth(260);
         l->setBuddy(cb);
         grid->addWidget(l, i, 0);

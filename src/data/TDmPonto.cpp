@@ -65,6 +65,7 @@ void TDmPonto::declareFields()
     for (const char *name : {"DiaFaltoso", "DSR", "PedeDDSR", "Verde"})
         tbPonto.addCalcField(name, FieldType::Boolean);
     tbPonto.OnCalcFields = [this](Cursor &c) { tbPontoCalcFields(c); };
+    tbPonto.calcFieldsAllAssigned = true;
     // The reasons are read whenever the main view is.
     tbPonto.BeforeOpen = [this](Cursor &) { cadastro.tbMotivoAbono.open(); };
 

@@ -520,8 +520,9 @@ void Cursor::computeCalcFields()
 {
     if (!OnCalcFields)
         return;
-    for (Field *f : fieldLists().calculated)
-        buffer_[size_t(f->index_)] = QVariant();
+    if (!calcFieldsAllAssigned)
+        for (Field *f : fieldLists().calculated)
+            buffer_[size_t(f->index_)] = QVariant();
     const DataSetState saved = state_;
     state_ = DataSetState::CalcFields;
     try {

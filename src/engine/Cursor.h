@@ -65,6 +65,9 @@ public:
     // For cursors moved very often over small tables that only this program
     // writes: every read from the file costs a lock round trip.
     bool cacheRecords = false;
+    // Set when OnCalcFields assigns every calculated field on every call:
+    // the fields are then not emptied before it runs.
+    bool calcFieldsAllAssigned = false;
 
     // --- open / close
     void open();

@@ -195,6 +195,30 @@ TDmPonto::EvaluationFields &TDmPonto::evaluationFields(Cursor &c)
 
 DaySchedule TDmPonto::scheduleOf(double cracha, const QDate &day)
 {
+    // The day's schedule depends only on the table in force and the weekday:
+    // kept per table and weekday until a schedule table is written.
+    const int code = cadastro.GetTabela(cracha, day);
+    if (code == 0)
+        return {};
+    if (!scheduleWatches_)
+        scheduleWatches_ = std::make_unique<std::array<TableWriteWatch, 2>>(std::array<TableWriteWatch, 2>{
+            TableWriteWatch(cadastro.dbCadastro, "TabelaHorario"),
+            TableWriteWatch(cadastro.dbCadastro, "ConfiguracaoSemana")});
+    const std::pair<quint64, quint64> stamps{(*scheduleWatches_)[0].stamp(), (*scheduleWatches_)[1].stamp()};
+    if (stamps != scheduleStamps_) {
+        daySchedules_.clear();
+        scheduleStamps_ = stamps;
+    }
+    const auto key = std::make_pair(code, DiaSemanaOf(day));
+    if (auto it = daySchedules_.find(key); it != daySchedules_.end())
+        return it->second;
+    DaySchedule s = readSchedule(cracha, day);
+    daySchedules_.emplace(key, s);
+    return s;
+}
+
+DaySchedule TDmPonto::readSchedule(double cracha, const QDate &day)
+{
     DaySchedule s;
     if (!cadastro.GetHorario(day, cracha))
         return s;

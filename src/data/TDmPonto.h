@@ -5,13 +5,14 @@
 #include "calc/PeriodTotals.h"
 #include "engine/Cursor.h"
 #include "engine/DataSource.h"
+#include "time/ScheduleCache.h"
 
+#include <array>
 #include <map>
 #include <optional>
 #include <memory>
 
 class TDmCadastro;
-class TableWriteWatch;
 
 class TDmPonto {
 public:
@@ -75,10 +76,14 @@ private:
     void declareFields();
     const AbsenceReason *reason(int code);
     DaySchedule scheduleOf(double cracha, const QDate &day);
+    DaySchedule readSchedule(double cracha, const QDate &day);
     EvaluationFields &evaluationFields(Cursor &c);
 
     std::map<Cursor *, std::unique_ptr<EvaluationFields>> evaluationFields_;
     std::unique_ptr<ScheduleFields> scheduleFields_;
+    std::unique_ptr<std::array<TableWriteWatch, 2>> scheduleWatches_;
+    std::pair<quint64, quint64> scheduleStamps_{~quint64(0), ~quint64(0)};
+    std::map<std::pair<int, int>, DaySchedule> daySchedules_;   // (table, weekday)
     std::optional<std::pair<Field *, Field *>> employeeDates_;
     std::optional<EvaluationSettings> evaluationSettings_;
 

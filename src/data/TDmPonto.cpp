@@ -128,9 +128,16 @@ const AbsenceReason *TDmPonto::reason(int code)
 
 namespace {
 
-OptTime timeOf(const Field *f) { return f->isNull() ? OptTime() : OptTime(f->asFloat()); }
+OptTime timeOf(const Field *f)
+{
+    const QVariant &v = f->dataSet().bufferValue(f->index());
+    return v.isNull() ? OptTime() : OptTime(v.toDouble());
+}
 
-void setTime(Field *f, const OptTime &t) { f->setValue(t ? QVariant(*t) : QVariant()); }
+// The evaluation's results go straight into the calculated fields.
+void setResult(Field *f, QVariant v) { f->dataSet().setCalculatedValue(*f, std::move(v)); }
+
+void setTime(Field *f, const OptTime &t) { setResult(f, t ? QVariant(*t) : QVariant()); }
 
 } // namespace
 
@@ -283,20 +290,20 @@ void TDmPonto::tbPontoCalcFields(Cursor &c)
         return;
     const DayResult r = EvaluateCurrent(c);
     for (size_t i = 0; i < 6; ++i)
-        f.ValorPonto[i]->setValue(r.ValorPonto[i]);
+        setResult(f.ValorPonto[i], r.ValorPonto[i]);
     auto out = f.outputs.begin();
-    (*out++)->setValue(r.ValorDtPonto);
-    (*out++)->setValue(r.TabelaUsada);
+    setResult(*out++, r.ValorDtPonto);
+    setResult(*out++, r.TabelaUsada);
     for (const OptTime *t : {&r.EntManha, &r.SaiManha, &r.EntTarde, &r.SaiTarde, &r.TolAntEnt, &r.TolApoEnt,
                              &r.TolAntSai, &r.TolApoSai})
         setTime(*out++, *t);
-    (*out++)->setValue(r.EDSR);
-    (*out++)->setValue(r.EDUNT);
+    setResult(*out++, r.EDSR);
+    setResult(*out++, r.EDUNT);
     for (const OptTime *t : {&r.HoraTrabalhada, &r.HoraFaltosa, &r.Atraso, &r.HoraAbonada, &r.HoraExtra,
                              &r.HoraExtraFolga, &r.HoraExtraNoturna, &r.HoraExtraFolgaNoturna, &r.HoraNoturna})
         setTime(*out++, *t);
     for (bool b : {r.DiaFaltoso, r.DSR, r.PedeDDSR, r.Verde})
-        (*out++)->setValue(b);
+        setResult(*out++, b);
 }
 
 // ---------------------------------------------------------------- the period

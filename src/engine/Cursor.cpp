@@ -156,6 +156,13 @@ bool matchesFieldType(const QVariant &v, const Field &f)
 }
 } // namespace
 
+void Cursor::setCalculatedValue(Field &f, QVariant v)
+{
+    if (state_ != DataSetState::CalcFields || f.kind() != FieldKind::Calculated || &f.dataSet() != this)
+        throw EngineError(QString("%1: Field '%2' is set outside the calculation of fields").arg(name_, f.name()));
+    buffer_[size_t(f.index())] = std::move(v);
+}
+
 void Cursor::setBufferValue(Field &f, const QVariant &v)
 {
     const bool calc = f.kind() == FieldKind::Calculated;

@@ -152,6 +152,10 @@ public:
     void attach(DataSource *ds);
     void detach(DataSource *ds);
 
+    // Inside OnCalcFields: stores a value already of the calculated field's
+    // type (and size) without the conversions of Field::setValue.
+    void setCalculatedValue(Field &f, QVariant v);
+
     // For the record buffer of Field.
     const QVariant &bufferValue(int index) const;
     void setBufferValue(Field &f, const QVariant &v);

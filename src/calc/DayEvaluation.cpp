@@ -490,9 +490,10 @@ QString DateLabel(const QDate &date)
 {
     if (!date.isValid())
         return {};
-    static const char *const shortNames[] = {"dom", "seg", "ter", "qua", "qui", "sex", "sáb"};
-    // Built by hand: it is made for every evaluated day.
-    const QChar initial = QString::fromUtf8(shortNames[DiaSemanaOf(date) - 1]).at(0).toUpper();
+    // Initials of "dom", "seg", "ter", "qua", "qui", "sex", "sáb". Built by
+    // hand: it is made for every evaluated day.
+    static constexpr char16_t initials[] = u"DSTQQSS";
+    const QChar initial(initials[DiaSemanaOf(date) - 1]);
     const int d = date.day(), m = date.month();
     const QChar text[7] = {initial, u' ', QChar(u'0' + d / 10), QChar(u'0' + d % 10), u'/', QChar(u'0' + m / 10),
                            QChar(u'0' + m % 10)};

@@ -1,5 +1,6 @@
 #include "data/TDmPonto.h"
 #include "data/TDmCadastro.h"
+#include "engine/ValueSlot.h"
 #include "settings/Configuracao.h"
 #include "time/ScheduleCache.h"
 #include "time/clocktime.h"
@@ -103,7 +104,14 @@ EvaluationSettings TDmPonto::CurrentEvaluationSettings()
     s.ddsrMode = cfg.rgDDSR_ItemIndex;
     // The settings window refuses a threshold that is not a clock time; one
     // that still arrives invalid counts as the default "01:00".
-    s.ddsrThreshold = TryParseClock(cfg.meHoraFaltosaDDSR_Text).value_or(ParseClock("01:00"));
+    // Read for every evaluated day: the text is parsed again only when it changes.
+    static std::optional<QString> parsedText;
+    static double parsedThreshold = 0;
+    if (!parsedText || *parsedText != cfg.meHoraFaltosaDDSR_Text) {
+        parsedThreshold = TryParseClock(cfg.meHoraFaltosaDDSR_Text).value_or(ParseClock("01:00"));
+        parsedText = cfg.meHoraFaltosaDDSR_Text;
+    }
+    s.ddsrThreshold = parsedThreshold;
     return s;
 }
 
@@ -131,13 +139,22 @@ namespace {
 OptTime timeOf(const Field *f)
 {
     const QVariant &v = f->dataSet().bufferValue(f->index());
+    if (slotHoldsDouble(v))
+        return slotDouble(v);
     return v.isNull() ? OptTime() : OptTime(v.toDouble());
 }
 
 // The evaluation's results go straight into the calculated fields.
-void setResult(Field *f, QVariant v) { f->dataSet().setCalculatedValue(*f, std::move(v)); }
+void setResult(Field *f, const QString &v) { f->dataSet().setCalculatedValue(*f, v); }
+void setResult(Field *f, bool v) { f->dataSet().setCalculatedValue(*f, v); }
 
-void setTime(Field *f, const OptTime &t) { setResult(f, t ? QVariant(*t) : QVariant()); }
+void setTime(Field *f, const OptTime &t)
+{
+    if (t)
+        f->dataSet().setCalculatedValue(*f, *t);
+    else
+        f->dataSet().clearCalculatedValue(*f);
+}
 
 } // namespace
 
@@ -145,7 +162,7 @@ void setTime(Field *f, const OptTime &t) { setResult(f, t ? QVariant(*t) : QVari
 // evaluation runs for every fetched day and looking fields up by name would
 // cost more than the rules themselves.
 struct TDmPonto::EvaluationFields {
-    explicit EvaluationFields(Cursor &c)
+    explicit EvaluationFields(Cursor &c) : fieldSetId(c.fieldSetId())
     {
         Cracha = &c["Cracha"];
         DtPonto = &c["DtPonto"];
@@ -168,6 +185,7 @@ struct TDmPonto::EvaluationFields {
         hasOutputs = std::all_of(outputs.begin(), outputs.end(), [](Field *f) { return f != nullptr; }) &&
                      std::all_of(ValorPonto.begin(), ValorPonto.end(), [](Field *f) { return f != nullptr; });
     }
+    quint64 fieldSetId;
     Field *Cracha, *DtPonto;
     std::array<Field *, 6> HoraPonto{}, ValorPonto{};
     std::array<Field *, 4> CodTotalizador{}, ValorTotalizador{}, CodAbono{}, ValorExtraAbono{};
@@ -191,7 +209,7 @@ TDmPonto::EvaluationFields &TDmPonto::evaluationFields(Cursor &c)
 {
     auto it = evaluationFields_.find(&c);
     // A cursor made anew at the address of one that is gone has other fields.
-    if (it != evaluationFields_.end() && it->second->Cracha != c.findField("Cracha")) {
+    if (it != evaluationFields_.end() && it->second->fieldSetId != c.fieldSetId()) {
         evaluationFields_.erase(it);
         it = evaluationFields_.end();
     }

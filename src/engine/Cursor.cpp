@@ -1,4 +1,5 @@
 #include "engine/Cursor.h"
+#include "engine/ValueSlot.h"
 #include "engine/DataSource.h"
 #include "engine/FilterExpression.h"
 
@@ -24,8 +25,16 @@ QString collateFor(const IndexDef *ix, FieldType type)
 
 } // namespace
 
+namespace {
+quint64 nextFieldSetId()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+} // namespace
+
 Cursor::Cursor(Database &db, QString name, QString tableName)
-    : db_(db), name_(std::move(name)), tableName_(std::move(tableName))
+    : db_(db), name_(std::move(name)), tableName_(std::move(tableName)), fieldSetId_(nextFieldSetId())
 {
     db_.registerCursor(this);
 }
@@ -94,6 +103,7 @@ void Cursor::invalidateFieldCaches()
 {
     fieldNameCache_.clear();
     fieldLists_.valid = false;
+    fieldSetId_ = nextFieldSetId();
 }
 
 const Cursor::FieldLists &Cursor::fieldLists() const
@@ -156,12 +166,18 @@ bool matchesFieldType(const QVariant &v, const Field &f)
 }
 } // namespace
 
-void Cursor::setCalculatedValue(Field &f, QVariant v)
+QVariant &Cursor::calculatedSlot(Field &f)
 {
     if (state_ != DataSetState::CalcFields || f.kind() != FieldKind::Calculated || &f.dataSet() != this)
         throw EngineError(QString("%1: Field '%2' is set outside the calculation of fields").arg(name_, f.name()));
-    buffer_[size_t(f.index())] = std::move(v);
+    return buffer_[size_t(f.index())];
 }
+
+void Cursor::setCalculatedValue(Field &f, QVariant v) { calculatedSlot(f) = std::move(v); }
+void Cursor::setCalculatedValue(Field &f, double v) { storeInSlot(calculatedSlot(f), v); }
+void Cursor::setCalculatedValue(Field &f, bool v) { storeInSlot(calculatedSlot(f), v); }
+void Cursor::setCalculatedValue(Field &f, const QString &v) { storeInSlot(calculatedSlot(f), v); }
+void Cursor::clearCalculatedValue(Field &f) { clearSlot(calculatedSlot(f)); }
 
 void Cursor::setBufferValue(Field &f, const QVariant &v)
 {
@@ -263,9 +279,10 @@ void Cursor::open()
             for (const auto &f : fields_)
                 if (f->kind() == FieldKind::Data)
                     cols << quoteIdent(f->name());
+            dataColumnsSql_ = cols.join(", ");
             fetchStmt_ = std::make_unique<SqlStatement>(
                 table_->connection(),
-                QString("SELECT %1 FROM %2 WHERE rowid=?").arg(cols.join(", "), quoteIdent(table_->name())));
+                QString("SELECT %1 FROM %2 WHERE rowid=?").arg(dataColumnsSql_, quoteIdent(table_->name())));
         } catch (...) {
             table_.reset();
             db_.releaseUnused();
@@ -308,12 +325,15 @@ void Cursor::close()
         BeforeClose(*this);
     state_ = DataSetState::Inactive;
     fetchStmt_.reset();
+    viewStmt_.reset();
+    viewSql_.clear();
     insertStmt_.reset();
     updateStmt_.reset();
     lookupStmts_.clear();
     table_.reset();
     db_.releaseUnused();
     recordCache_.clear();
+    readAhead_.clear();
     rows_.clear();
     rowPos_.clear();
     rowPosValid_ = false;
@@ -419,7 +439,7 @@ QString Cursor::whereSql(std::vector<std::pair<QVariant, FieldType>> &binds) con
     return conds.isEmpty() ? QString() : " WHERE " + conds.join(" AND ");
 }
 
-void Cursor::materialize()
+void Cursor::materialize(bool readAhead)
 {
     rows_.clear();
     rowPos_.clear();
@@ -430,19 +450,50 @@ void Cursor::materialize()
                 rows_.push_back(qint64(i));
         return;
     }
+    readAhead_.clear();
+    const bool callback = filtered_ && OnFilterRecord;
+    // A ranged view (one employee's period, a detail of its master) is read
+    // whole in the same statement that lists it: one pass over the index
+    // instead of a lookup by row id for every record the cursor then visits.
+    readAhead = readAhead && (hasRange_ || master_) && !callback && !cacheRecords && !dataColumnsSql_.isEmpty();
     std::vector<std::pair<QVariant, FieldType>> binds;
-    const QString sql = QString("SELECT rowid FROM %1%2 ORDER BY %3")
-                            .arg(quoteIdent(table_->name()), whereSql(binds), orderSql());
-    SqlStatement s(table_->connection(), sql);
+    const QString sql = QString("SELECT rowid%1 FROM %2%3 ORDER BY %4")
+                            .arg(readAhead ? ", " + dataColumnsSql_ : QString(), quoteIdent(table_->name()),
+                                 whereSql(binds), orderSql());
+    // Kept prepared: moving a range runs the same text again. A filter
+    // handler may move this cursor's view, so its runs get their own.
+    std::unique_ptr<SqlStatement> ownStatement;
+    if (callback)
+        ownStatement = std::make_unique<SqlStatement>(table_->connection(), sql);
+    else if (!viewStmt_ || viewSql_ != sql) {
+        viewStmt_.reset();
+        viewStmt_ = std::make_unique<SqlStatement>(table_->connection(), sql);
+        viewSql_ = sql;
+    }
+    SqlStatement &s = callback ? *ownStatement : *viewStmt_;
+    struct ResetAfter {
+        SqlStatement &s;
+        ~ResetAfter() { s.reset(); }
+    } resetAfter{s};
+    s.reset();
     for (size_t i = 0; i < binds.size(); ++i)
         s.bindField(int(i) + 1, binds[i].first, binds[i].second);
-    const bool callback = filtered_ && OnFilterRecord;
+    const std::vector<Field *> &data = fieldLists().data;
     while (s.step()) {
         const qint64 id = s.int64(0);
-        if (!callback || passesCallbackFilter(id))
-            rows_.push_back(id);
+        if (callback && !passesCallbackFilter(id))
+            continue;
+        rows_.push_back(id);
+        if (readAhead && readAhead_.offsetOf.size() < kReadAheadLimit) {
+            const size_t offset = readAhead_.cells.size();
+            readAhead_.cells.resize(offset + data.size());
+            for (size_t c = 0; c < data.size(); ++c)
+                s.readField(int(c) + 1, data[c]->type_, readAhead_.cells[offset + c]);
+            readAhead_.offsetOf.emplace(id, offset);
+        }
     }
     seenWrites_ = table_->writeCount;
+    readAhead_.writes = table_->writeCount;
 }
 
 bool Cursor::passesCallbackFilter(qint64 rowid)
@@ -493,13 +544,26 @@ void Cursor::loadRecord(qint64 rowid, std::vector<QVariant> &buffer)
                 f->column_ >= 0 && f->column_ < int(row.size()) ? row[size_t(f->column_)] : QVariant();
         return;
     }
+    if (!readAhead_.offsetOf.empty()) {
+        if (readAhead_.writes != table_->writeCount)
+            readAhead_.clear();
+        else if (auto ahead = readAhead_.offsetOf.find(rowid); ahead != readAhead_.offsetOf.end()) {
+            // Each record read ahead is used once: its cells take the
+            // buffer's previous values in exchange.
+            QVariant *cell = &readAhead_.cells[ahead->second];
+            for (Field *f : lists.data)
+                buffer[size_t(f->index_)].swap(*cell++);
+            readAhead_.offsetOf.erase(ahead);
+            return;
+        }
+    }
     fetchStmt_->reset();
     fetchStmt_->bind(1, QVariant(rowid));
     if (!fetchStmt_->step())
         throw EngineError(QString("%1: Record not found or deleted").arg(name_), EngineError::NotFound);
     int c = 0;
     for (Field *f : lists.data)
-        buffer[size_t(f->index_)] = fetchStmt_->field(c++, f->type_);
+        fetchStmt_->readField(c++, f->type_, buffer[size_t(f->index_)]);
     fetchStmt_->reset();
     if (cacheRecords)
         recordCache_[rowid] = buffer;
@@ -1208,7 +1272,9 @@ void Cursor::post()
     state_ = DataSetState::Browse;
     modified_ = false;
     if (reload) {
-        materialize();
+        // A run of posts re-lists the view each time: reading the records
+        // ahead would be wasted by the next post.
+        materialize(false);
         positionOn(currentRowId_);
     } else
         fetchCurrent();

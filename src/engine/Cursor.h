@@ -15,6 +15,7 @@
 
 #include <QMap>
 #include <QVariantList>
+#include <atomic>
 #include <map>
 #include <functional>
 #include <memory>
@@ -58,6 +59,9 @@ public:
     Field &fieldByName(const QString &name) const;               // throws when absent
     Field &operator[](const QString &name) const { return fieldByName(name); }
     const std::vector<std::unique_ptr<Field>> &fields() const { return fields_; }
+    // Changes whenever the fields are (re)defined, and differs between any
+    // two cursors: callers that keep Field pointers check it is unchanged.
+    quint64 fieldSetId() const { return fieldSetId_; }
     int fieldCount() const { return int(fields_.size()); }
     bool autoCalcFields = true;
     // Keeps the records it has read and reads one again only after a write
@@ -155,6 +159,11 @@ public:
     // Inside OnCalcFields: stores a value already of the calculated field's
     // type (and size) without the conversions of Field::setValue.
     void setCalculatedValue(Field &f, QVariant v);
+    // The same for the common types, overwriting the previous record's value in place.
+    void setCalculatedValue(Field &f, double v);
+    void setCalculatedValue(Field &f, bool v);
+    void setCalculatedValue(Field &f, const QString &v);
+    void clearCalculatedValue(Field &f);
 
     // For the record buffer of Field.
     const QVariant &bufferValue(int index) const;
@@ -169,6 +178,7 @@ protected:
     virtual void loadQueryRows() {}
 
 private:
+    QVariant &calculatedSlot(Field &f);
     void requireActive() const;
     void checkBrowseMode();
     void runAnsweringErrors(const ErrorHandler &handler, const std::function<void()> &write);              // posts a modified record, cancels an unmodified one
@@ -176,7 +186,7 @@ private:
     void reloadView(bool keepRecord);
     bool viewKeyChanged() const;
     void bindFields();
-    void materialize();                  // lists the row ids of the view
+    void materialize(bool readAhead = true);   // lists the row ids of the view (and reads a ranged one)
     QString orderSql() const;
     QString whereSql(std::vector<std::pair<QVariant, FieldType>> &binds) const;
     bool passesCallbackFilter(qint64 rowid);
@@ -204,6 +214,7 @@ private:
     std::shared_ptr<OpenTable> table_;
     quint64 seenWrites_ = 0;
     std::vector<std::unique_ptr<Field>> fields_;
+    quint64 fieldSetId_ = 0;
     bool declared_ = false;              // fields declared at design time
     DataSetState state_ = DataSetState::Inactive;
 
@@ -231,6 +242,8 @@ private:
     bool pendingNotify_ = false;
     std::vector<DataSource *> sources_;
     std::unique_ptr<SqlStatement> fetchStmt_;
+    std::unique_ptr<SqlStatement> viewStmt_;   // lists the view; its text in viewSql_
+    QString viewSql_;
     std::unique_ptr<SqlStatement> insertStmt_;
     std::unique_ptr<SqlStatement> updateStmt_;
     std::map<QString, std::unique_ptr<SqlStatement>> lookupStmts_;
@@ -247,6 +260,17 @@ private:
     mutable std::unordered_map<QString, Field *> fieldNameCache_;
     mutable FieldLists fieldLists_;
     std::unordered_map<qint64, std::vector<QVariant>> recordCache_;  // cacheRecords: row id -> stored fields
+    // Records of a ranged view read with its row ids, valid until the
+    // table is written; at most kReadAheadLimit so a wide range costs no
+    // more memory than a small one.
+    static constexpr size_t kReadAheadLimit = 4096;
+    struct ReadAhead {
+        std::vector<QVariant> cells;                 // the data fields of each record, in field list order
+        std::unordered_map<qint64, size_t> offsetOf; // row id -> its first cell; dropped once used
+        quint64 writes = 0;                          // the table's write count the cells belong to
+        void clear() { cells.clear(); offsetOf.clear(); }
+    } readAhead_;
+    QString dataColumnsSql_;             // the stored fields' columns, in the order of the data field list
     quint64 recordCacheWrites_ = 0;      // the table's write count the cached records belong to
 };
 

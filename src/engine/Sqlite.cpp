@@ -1,4 +1,5 @@
 #include "engine/Sqlite.h"
+#include "engine/ValueSlot.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -373,6 +374,25 @@ QVariant SqlStatement::natural(int c) const
         return QByteArray(p, sqlite3_column_bytes(stmt_, c));
     }
     default: return {};
+    }
+}
+
+void SqlStatement::readField(int c, FieldType type, QVariant &slot) const
+{
+    // One column access; the connections run without a mutex, so the
+    // value of the current row can be read directly.
+    sqlite3_value *v = sqlite3_column_value(stmt_, c);
+    if (sqlite3_value_type(v) == SQLITE_NULL) {
+        clearSlot(slot);
+        return;
+    }
+    switch (type) {
+    case FieldType::Float:
+    case FieldType::Time: storeInSlot(slot, sqlite3_value_double(v)); return;
+    case FieldType::SmallInt:
+    case FieldType::Integer: storeInSlot(slot, int(sqlite3_value_int64(v))); return;
+    case FieldType::Boolean: storeInSlot(slot, sqlite3_value_int64(v) != 0); return;
+    default: slot = field(c, type);
     }
 }
 

@@ -63,6 +63,7 @@ public:
     QString text(int c) const;
     QVariant natural(int c) const;                        // by storage class
     QVariant field(int c, FieldType type) const;          // typed by the field
+    void readField(int c, FieldType type, QVariant &slot) const;   // field() into a record slot, in place
     sqlite3_stmt *handle() const { return stmt_; }
 
 private:

@@ -735,3 +735,111 @@ TEST_F(CursorTest, DisplayTextAndStrings)
     EXPECT_EQ(f["Nome"].displayText(), "");
     EXPECT_EQ(f["Nome"].asInteger(), 0);
 }
+
+// A ranged view reads its records in the pass that lists it; what is written
+// afterwards, through any cursor, must still be what the cursor shows.
+TEST_F(CursorTest, RangedViewShowsWritesMadeAfterItWasListed)
+{
+    Cursor w(db, "w", "Ponto");
+    w.open();
+    {
+        BatchScope batch(db);
+        for (int day = 1; day <= 10; ++day) {
+            w.append();
+            w["Cracha"].setAsFloat(1);
+            w["DtPonto"].setAsDate(QDate(2024, 3, day));
+            if (day % 2)
+                w["HoraPonto1"].setAsFloat(day / 100.0);   // even days stay empty
+            w.post();
+        }
+        batch.commit();
+    }
+    Cursor r(db, "r", "Ponto");
+    r.open();
+    r.setRange({1, QDate(2024, 3, 1)}, {1, QDate(2024, 3, 10)});
+    ASSERT_EQ(r.recordCount(), 10);
+    EXPECT_DOUBLE_EQ(r["HoraPonto1"].asFloat(), 0.01);
+
+    ASSERT_TRUE(w.findKey({1, QDate(2024, 3, 3)}));
+    w.edit();
+    w["HoraPonto1"].setAsFloat(0.5);
+    w.post();
+    ASSERT_TRUE(w.findKey({1, QDate(2024, 3, 5)}));
+    w.del();
+
+    QStringList seen;
+    for (r.next(); !r.eof(); r.next())
+        seen << QString("%1=%2").arg(r["DtPonto"].asDate().day()).arg(
+                    r["HoraPonto1"].isNull() ? QString("-") : QString::number(r["HoraPonto1"].asFloat()));
+    EXPECT_EQ(seen.join(' '), "2=- 3=0.5 4=- 6=- 7=0.07 8=- 9=0.09 10=-");
+
+    // Moving back reads the records again, emptiness included.
+    r.first();
+    r.next();
+    EXPECT_TRUE(r["HoraPonto1"].isNull());
+    r.prior();
+    EXPECT_DOUBLE_EQ(r["HoraPonto1"].asFloat(), 0.01);
+}
+
+TEST_F(CursorTest, WideRangeReadsEveryRecordInOrder)
+{
+    const int days = 5000;   // more records than a view reads ahead
+    {
+        Cursor w(db, "w", "Ponto");
+        w.open();
+        BatchScope batch(db);
+        for (int d = 0; d < days; ++d) {
+            w.append();
+            w["Cracha"].setAsFloat(7);
+            w["DtPonto"].setAsDate(QDate(2000, 1, 1).addDays(d));
+            w["CodTotalizador1"].setAsInteger(d % 7);
+            w.post();
+        }
+        batch.commit();
+    }
+    Cursor r(db, "r", "Ponto");
+    r.open();
+    r.setRange({7, QDate(2000, 1, 1)}, {7, QDate(2100, 1, 1)});
+    ASSERT_EQ(r.recordCount(), days);
+    int d = 0, wrong = 0;
+    for (r.first(); !r.eof(); r.next(), ++d)
+        wrong += r["DtPonto"].asDate() != QDate(2000, 1, 1).addDays(d) || r["CodTotalizador1"].asInteger() != d % 7;
+    EXPECT_EQ(d, days);
+    EXPECT_EQ(wrong, 0);
+}
+
+// Calculated values are overwritten in place record after record; a value
+// taken from a field before the cursor moves keeps what it was.
+TEST_F(CursorTest, CalculatedValuesTakenBeforeAMoveKeepTheirValue)
+{
+    for (int code = 1; code <= 3; ++code)
+        addCargo(code, QString("Cargo %1").arg(code));
+    Cursor c(db, "c", "Cargo");
+    c.addField("CodCargo");
+    Field &half = c.addCalcField("Metade", FieldType::Float);
+    Field &odd = c.addCalcField("Impar", FieldType::Boolean);
+    Field &label = c.addCalcField("Rotulo", FieldType::String, 10);
+    c.calcFieldsAllAssigned = true;
+    c.OnCalcFields = [&](Cursor &cur) {
+        const int code = cur["CodCargo"].asInteger();
+        if (code == 2)
+            cur.clearCalculatedValue(half);
+        else
+            cur.setCalculatedValue(half, code / 2.0);
+        cur.setCalculatedValue(odd, code % 2 == 1);
+        cur.setCalculatedValue(label, QString("C%1").arg(code));
+    };
+    c.open();
+    const QVariant half1 = half.value(), odd1 = odd.value(), label1 = label.value();
+    const std::vector<QVariant> row = c.rowValues(0);
+    c.next();
+    EXPECT_TRUE(half.isNull());
+    c.next();
+    EXPECT_DOUBLE_EQ(half.asFloat(), 1.5);
+    EXPECT_EQ(label.asString(), "C3");
+    EXPECT_EQ(half1, QVariant(0.5));
+    EXPECT_EQ(odd1, QVariant(true));
+    EXPECT_EQ(label1, QVariant(QString("C1")));
+    EXPECT_EQ(row[size_t(half.index())], QVariant(0.5));
+    EXPECT_THROW(c.setCalculatedValue(half, 2.0), EngineError);   // only inside the calculation
+}

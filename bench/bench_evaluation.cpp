@@ -208,6 +208,7 @@ void BM_EvaluateYearOfAllEmployees(benchmark::State &state)
     Modules &m = modules();
     Cursor &fun = m.cadastro->tbFuncionario;
     Cursor &p = m.ponto->tbPonto;
+    const Field &horaTrabalhada = p["HoraTrabalhada"];
     const QDate last = kFirstDay.addDays(kDays - 1);
     qint64 records = 0;
     double worked = 0;
@@ -216,7 +217,7 @@ void BM_EvaluateYearOfAllEmployees(benchmark::State &state)
             const double badge = fun["Cracha"].asFloat();
             p.setRange({badge, kFirstDay}, {badge, last});
             for (; !p.eof(); p.next()) {
-                worked += p["HoraTrabalhada"].asFloat();
+                worked += horaTrabalhada.asFloat();
                 ++records;
             }
         }

@@ -307,7 +307,7 @@ DayResult Evaluator::run(const QDate &dtAdmissao, const QDate &dtRescisao)
     DayResult out;
     // E1. Schedule.
     if (s_.present) {
-        out.TabelaUsada = QString::number(s_.CodTabHor) + " - " + s_.Descricao;
+        out.TabelaUsada = s_.TabelaUsada.isNull() ? ScheduleLabel(s_.CodTabHor, s_.Descricao) : s_.TabelaUsada;
         out.EntManha = s_.Entrada1;
         out.SaiManha = s_.Saida1;
         out.EntTarde = s_.Entrada2;
@@ -319,7 +319,8 @@ DayResult Evaluator::run(const QDate &dtAdmissao, const QDate &dtRescisao)
         out.EDSR = s_.DSR;
         out.EDUNT = s_.DUNT;
     } else {
-        out.TabelaUsada = QString::fromUtf8("Sem Tabela Agendada.");
+        static const QString noSchedule = QString::fromUtf8("Sem Tabela Agendada.");
+        out.TabelaUsada = noSchedule;
     }
 
     // E2. Punch cells and day flags.
@@ -342,7 +343,9 @@ DayResult Evaluator::run(const QDate &dtAdmissao, const QDate &dtRescisao)
             const AbsenceReason *m = reason(*r_.CodAbono[size_t(n)]);
             text = m ? m->Abreviatura : QStringLiteral("ABONO");
         }
-        out.ValorPonto[size_t(n)] = text.left(7);
+        if (text.size() > 7)
+            text.truncate(7);
+        out.ValorPonto[size_t(n)] = std::move(text);
     }
 
     // E3. Working values.
@@ -464,6 +467,11 @@ DayResult Evaluator::run(const QDate &dtAdmissao, const QDate &dtRescisao)
 }
 
 } // namespace
+
+QString ScheduleLabel(int codTabHor, const QString &descricao)
+{
+    return QString::number(codTabHor) + " - " + descricao;
+}
 
 QString TotalizerLabel(int code)
 {

@@ -33,6 +33,8 @@ struct DaySchedule {
     OptTime TolAntEnt, TolApoEnt, TolAntSai, TolApoSai;
     bool DSR = false;
     bool DUNT = false;
+    // ScheduleLabel of the table, when the caller keeps it made (empty: made per day).
+    QString TabelaUsada;
 };
 
 // A row of the absence reasons registry.
@@ -69,6 +71,8 @@ struct DayResult {
 DayResult EvaluateDay(const DayRecord &record, const DaySchedule &schedule, const ReasonLookup &reasons,
                       const QDate &dtAdmissao, const QDate &dtRescisao, const EvaluationSettings &settings);
 
+// "CodTabHor - Descricao": the schedule table a day was evaluated with.
+QString ScheduleLabel(int codTabHor, const QString &descricao);
 // Label of an empty punch cell for a totaliser code ("Atraso", "Falta", ...).
 QString TotalizerLabel(int code);
 // "S 05/03": the initial of the Portuguese short weekday name and the day.

@@ -255,6 +255,7 @@ DaySchedule TDmPonto::readSchedule(double cracha, const QDate &day)
     s.present = true;
     s.CodTabHor = f.CodTabHor->asInteger();
     s.Descricao = f.Descricao->asString();
+    s.TabelaUsada = ScheduleLabel(s.CodTabHor, s.Descricao);
     s.TolAntEnt = timeOf(f.TolAntEnt);
     s.TolApoEnt = timeOf(f.TolApoEnt);
     s.TolAntSai = timeOf(f.TolAntSai);
@@ -379,22 +380,25 @@ void TDmPonto::AtualizaPeriodo()
 
         // Totals pass: each day evaluated once.
         std::vector<DayRestFlags> rest;
-        auto add = [&](double &sum, const char *name) { sum += tbPonto.fieldByName(name).asFloat(); };
+        const std::pair<double *, Field *> sums[] = {
+            {&totals.HoraTrabalhada, &tbPonto["HoraTrabalhada"]},
+            {&totals.HoraFaltosa, &tbPonto["HoraFaltosa"]},
+            {&totals.Atraso, &tbPonto["Atraso"]},
+            {&totals.HoraExtra, &tbPonto["HoraExtra"]},
+            {&totals.HoraExtraFolga, &tbPonto["HoraExtraFolga"]},
+            {&totals.HoraExtraNoturna, &tbPonto["HoraExtraNoturna"]},
+            {&totals.HoraExtraFolgaNoturna, &tbPonto["HoraExtraFolgaNoturna"]},
+            {&totals.HoraNoturna, &tbPonto["HoraNoturna"]},
+            {&totals.HoraAbonada, &tbPonto["HoraAbonada"]}};
+        Field &diaFaltoso = tbPonto["DiaFaltoso"], &pedeDDSR = tbPonto["PedeDDSR"], &dsr = tbPonto["DSR"];
         for (; !tbPonto.eof(); tbPonto.next()) {
             if (!tbPonto.OnCalcFields)
                 continue;
-            add(totals.HoraTrabalhada, "HoraTrabalhada");
-            add(totals.HoraFaltosa, "HoraFaltosa");
-            add(totals.Atraso, "Atraso");
-            add(totals.HoraExtra, "HoraExtra");
-            add(totals.HoraExtraFolga, "HoraExtraFolga");
-            add(totals.HoraExtraNoturna, "HoraExtraNoturna");
-            add(totals.HoraExtraFolgaNoturna, "HoraExtraFolgaNoturna");
-            add(totals.HoraNoturna, "HoraNoturna");
-            add(totals.HoraAbonada, "HoraAbonada");
-            if (tbPonto["DiaFaltoso"].asBoolean())
+            for (const auto &[sum, field] : sums)
+                *sum += field->asFloat();
+            if (diaFaltoso.asBoolean())
                 ++totals.diasFaltosos;
-            rest.push_back({tbPonto["PedeDDSR"].asBoolean(), tbPonto["DSR"].asBoolean()});
+            rest.push_back({pedeDDSR.asBoolean(), dsr.asBoolean()});
         }
         totals.ddsr = CountDDSR(rest);
     } else {

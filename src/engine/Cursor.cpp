@@ -145,10 +145,10 @@ Field &Cursor::fieldByName(const QString &name) const
     return *f;
 }
 
-const QVariant &Cursor::bufferValue(int index) const
+const QVariant &Cursor::emptyValue()
 {
     static const QVariant empty;
-    return index >= 0 && index < int(buffer_.size()) ? buffer_[size_t(index)] : empty;
+    return empty;
 }
 
 namespace {
@@ -166,18 +166,10 @@ bool matchesFieldType(const QVariant &v, const Field &f)
 }
 } // namespace
 
-QVariant &Cursor::calculatedSlot(Field &f)
+void Cursor::refuseCalculatedValue(const Field &f) const
 {
-    if (state_ != DataSetState::CalcFields || f.kind() != FieldKind::Calculated || &f.dataSet() != this)
-        throw EngineError(QString("%1: Field '%2' is set outside the calculation of fields").arg(name_, f.name()));
-    return buffer_[size_t(f.index())];
+    throw EngineError(QString("%1: Field '%2' is set outside the calculation of fields").arg(name_, f.name()));
 }
-
-void Cursor::setCalculatedValue(Field &f, QVariant v) { calculatedSlot(f) = std::move(v); }
-void Cursor::setCalculatedValue(Field &f, double v) { storeInSlot(calculatedSlot(f), v); }
-void Cursor::setCalculatedValue(Field &f, bool v) { storeInSlot(calculatedSlot(f), v); }
-void Cursor::setCalculatedValue(Field &f, const QString &v) { storeInSlot(calculatedSlot(f), v); }
-void Cursor::clearCalculatedValue(Field &f) { clearSlot(calculatedSlot(f)); }
 
 void Cursor::setBufferValue(Field &f, const QVariant &v)
 {
@@ -333,7 +325,7 @@ void Cursor::close()
     table_.reset();
     db_.releaseUnused();
     recordCache_.clear();
-    readAhead_.clear();
+    readAhead_ = ReadAhead{};
     rows_.clear();
     rowPos_.clear();
     rowPosValid_ = false;
@@ -485,8 +477,10 @@ void Cursor::materialize(bool readAhead)
             continue;
         rows_.push_back(id);
         if (readAhead && readAhead_.offsetOf.size() < kReadAheadLimit) {
-            const size_t offset = readAhead_.cells.size();
-            readAhead_.cells.resize(offset + data.size());
+            // The cells of the previous listing are overwritten in place.
+            const size_t offset = readAhead_.offsetOf.size() * data.size();
+            if (readAhead_.cells.size() < offset + data.size())
+                readAhead_.cells.resize(offset + data.size());
             for (size_t c = 0; c < data.size(); ++c)
                 s.readField(int(c) + 1, data[c]->type_, readAhead_.cells[offset + c]);
             readAhead_.offsetOf.emplace(id, offset);

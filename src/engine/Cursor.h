@@ -12,6 +12,7 @@
 // is its own committed transaction unless the database runs a batch.
 #include "engine/Database.h"
 #include "engine/Field.h"
+#include "engine/ValueSlot.h"
 
 #include <QMap>
 #include <QVariantList>
@@ -158,15 +159,19 @@ public:
 
     // Inside OnCalcFields: stores a value already of the calculated field's
     // type (and size) without the conversions of Field::setValue.
-    void setCalculatedValue(Field &f, QVariant v);
+    // Called for every field of every fetched record, hence inline.
+    void setCalculatedValue(Field &f, QVariant v) { calculatedSlot(f) = std::move(v); }
     // The same for the common types, overwriting the previous record's value in place.
-    void setCalculatedValue(Field &f, double v);
-    void setCalculatedValue(Field &f, bool v);
-    void setCalculatedValue(Field &f, const QString &v);
-    void clearCalculatedValue(Field &f);
+    void setCalculatedValue(Field &f, double v) { storeInSlot(calculatedSlot(f), v); }
+    void setCalculatedValue(Field &f, bool v) { storeInSlot(calculatedSlot(f), v); }
+    void setCalculatedValue(Field &f, const QString &v) { storeInSlot(calculatedSlot(f), v); }
+    void clearCalculatedValue(Field &f) { clearSlot(calculatedSlot(f)); }
 
     // For the record buffer of Field.
-    const QVariant &bufferValue(int index) const;
+    const QVariant &bufferValue(int index) const
+    {
+        return index >= 0 && size_t(index) < buffer_.size() ? buffer_[size_t(index)] : emptyValue();
+    }
     void setBufferValue(Field &f, const QVariant &v);
 
 protected:
@@ -178,7 +183,14 @@ protected:
     virtual void loadQueryRows() {}
 
 private:
-    QVariant &calculatedSlot(Field &f);
+    static const QVariant &emptyValue();
+    QVariant &calculatedSlot(Field &f)
+    {
+        if (state_ != DataSetState::CalcFields || f.kind() != FieldKind::Calculated || &f.dataSet() != this)
+            refuseCalculatedValue(f);
+        return buffer_[size_t(f.index())];
+    }
+    [[noreturn]] void refuseCalculatedValue(const Field &f) const;
     void requireActive() const;
     void checkBrowseMode();
     void runAnsweringErrors(const ErrorHandler &handler, const std::function<void()> &write);              // posts a modified record, cancels an unmodified one
@@ -268,7 +280,8 @@ private:
         std::vector<QVariant> cells;                 // the data fields of each record, in field list order
         std::unordered_map<qint64, size_t> offsetOf; // row id -> its first cell; dropped once used
         quint64 writes = 0;                          // the table's write count the cells belong to
-        void clear() { cells.clear(); offsetOf.clear(); }
+        // Forgets the records; the cells stay to be overwritten by the next listing.
+        void clear() { offsetOf.clear(); }
     } readAhead_;
     QString dataColumnsSql_;             // the stored fields' columns, in the order of the data field list
     quint64 recordCacheWrites_ = 0;      // the table's write count the cached records belong to

@@ -11,9 +11,31 @@ bool Field::isNull() const
     return !v.isValid() || v.isNull();
 }
 
-double Field::asFloat() const { return isNull() ? 0.0 : value().toDouble(); }
-int Field::asInteger() const { return isNull() ? 0 : int(std::llround(value().toDouble())); }
-bool Field::asBoolean() const { return isNull() ? false : value().toBool(); }
+// The typed readers look at the stored type first: they run for every
+// field of every record a calculation reads.
+double Field::asFloat() const
+{
+    const QVariant &v = owner_.bufferValue(index_);
+    if (slotHoldsDouble(v))
+        return slotDouble(v);
+    return isNull() ? 0.0 : v.toDouble();
+}
+
+int Field::asInteger() const
+{
+    const QVariant &v = owner_.bufferValue(index_);
+    if (v.metaType() == QMetaType::fromType<int>())
+        return *static_cast<const int *>(v.constData());
+    return isNull() ? 0 : int(std::llround(v.toDouble()));
+}
+
+bool Field::asBoolean() const
+{
+    const QVariant &v = owner_.bufferValue(index_);
+    if (v.metaType() == QMetaType::fromType<bool>())
+        return *static_cast<const bool *>(v.constData());
+    return isNull() ? false : v.toBool();
+}
 
 QString Field::asString() const
 {
@@ -37,9 +59,11 @@ QString Field::asString() const
 
 QDate Field::asDate() const
 {
+    const QVariant &v = owner_.bufferValue(index_);
+    if (v.metaType() == QMetaType::fromType<QDate>())
+        return *static_cast<const QDate *>(v.constData());
     if (isNull())
         return {};
-    const QVariant v = value();
     return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
 }
 

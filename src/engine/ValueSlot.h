@@ -4,19 +4,23 @@
 // spares a QVariant construction and destruction per field and record, which
 // is most of the cost of running through a large view.
 #include <QVariant>
+#include <type_traits>
 
 template <typename T>
 inline void storeInSlot(QVariant &slot, const T &value)
 {
-    if (slot.metaType() == QMetaType::fromType<T>())
-        *static_cast<T *>(slot.data()) = value;
-    else
+    if (slot.metaType() != QMetaType::fromType<T>())
         slot = QVariant::fromValue(value);
+    else if constexpr (std::is_arithmetic_v<T>)
+        // Numbers are kept inside the QVariant itself, never shared.
+        *static_cast<T *>(const_cast<void *>(slot.constData())) = value;
+    else
+        *static_cast<T *>(slot.data()) = value;
 }
 
 inline void clearSlot(QVariant &slot)
 {
-    if (slot.isValid())
+    if (slot.metaType() != QMetaType())
         slot = QVariant();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/MessageService.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -178,12 +179,19 @@ double ClockValue(int hours, int minutes, int seconds)
 
 QString ClockText(double value)
 {
-    // Shown for every punch of every displayed day: built by hand.
-    const long long ms = split(value).msOfDay;
-    const int h = int(ms / 3600000), m = int(ms / 60000 % 60);
-    const QChar text[5] = {QChar(u'0' + h / 10), QChar(u'0' + h % 10), QChar(u':'), QChar(u'0' + m / 10),
-                           QChar(u'0' + m % 10)};
-    return QString(text, 5);
+    // Shown for every punch of every displayed day: the 1,440 texts are made
+    // once and shared.
+    static const std::array<QString, 1440> texts = [] {
+        std::array<QString, 1440> all;
+        for (int minute = 0; minute < 1440; ++minute) {
+            const int h = minute / 60, m = minute % 60;
+            const QChar text[5] = {QChar(u'0' + h / 10), QChar(u'0' + h % 10), QChar(u':'), QChar(u'0' + m / 10),
+                                   QChar(u'0' + m % 10)};
+            all[size_t(minute)] = QString(text, 5);
+        }
+        return all;
+    }();
+    return texts[size_t(split(value).msOfDay / 60000)];
 }
 
 double ClockMinuteValue(double value)

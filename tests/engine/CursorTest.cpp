@@ -771,7 +771,7 @@ TEST_F(CursorTest, RangedViewShowsWritesMadeAfterItWasListed)
     for (r.next(); !r.eof(); r.next())
         seen << QString("%1=%2").arg(r["DtPonto"].asDate().day()).arg(
                     r["HoraPonto1"].isNull() ? QString("-") : QString::number(r["HoraPonto1"].asFloat()));
-    EXPECT_EQ(seen.join(' '), "2=- 3=0.5 4=- 6=- 7=0.07 8=- 9=0.09 10=-");
+    EXPECT_EQ(seen.join(' ').toStdString(), "2=- 3=0.5 4=- 6=- 7=0.07 8=- 9=0.09 10=-");
 
     // Moving back reads the records again, emptiness included.
     r.first();

@@ -502,7 +502,8 @@ QString DateLabel(const QDate &date)
     // hand: it is made for every evaluated day.
     static constexpr char16_t initials[] = u"DSTQQSS";
     const QChar initial(initials[DiaSemanaOf(date) - 1]);
-    const int d = date.day(), m = date.month();
+    int d = 0, m = 0;
+    date.getDate(nullptr, &m, &d);
     const QChar text[7] = {initial, u' ', QChar(u'0' + d / 10), QChar(u'0' + d % 10), u'/', QChar(u'0' + m / 10),
                            QChar(u'0' + m % 10)};
     return QString(text, 7);

@@ -476,14 +476,14 @@ void Cursor::materialize(bool readAhead)
         if (callback && !passesCallbackFilter(id))
             continue;
         rows_.push_back(id);
-        if (readAhead && readAhead_.offsetOf.size() < kReadAheadLimit) {
+        if (readAhead && readAhead_.ids.size() < kReadAheadLimit) {
             // The cells of the previous listing are overwritten in place.
-            const size_t offset = readAhead_.offsetOf.size() * data.size();
+            const size_t offset = readAhead_.ids.size() * data.size();
             if (readAhead_.cells.size() < offset + data.size())
                 readAhead_.cells.resize(offset + data.size());
             for (size_t c = 0; c < data.size(); ++c)
                 s.readField(int(c) + 1, data[c]->type_, readAhead_.cells[offset + c]);
-            readAhead_.offsetOf.emplace(id, offset);
+            readAhead_.ids.push_back(id);
         }
     }
     seenWrites_ = table_->writeCount;
@@ -510,7 +510,7 @@ bool Cursor::passesCallbackFilter(qint64 rowid)
     return accept;
 }
 
-void Cursor::loadRecord(qint64 rowid, std::vector<QVariant> &buffer)
+void Cursor::loadRecord(qint64 rowid, std::vector<QVariant> &buffer, int position)
 {
     if (cacheRecords && !isQuery_) {
         if (recordCacheWrites_ != table_->writeCount) {
@@ -538,16 +538,17 @@ void Cursor::loadRecord(qint64 rowid, std::vector<QVariant> &buffer)
                 f->column_ >= 0 && f->column_ < int(row.size()) ? row[size_t(f->column_)] : QVariant();
         return;
     }
-    if (!readAhead_.offsetOf.empty()) {
+    if (!readAhead_.ids.empty()) {
         if (readAhead_.writes != table_->writeCount)
             readAhead_.clear();
-        else if (auto ahead = readAhead_.offsetOf.find(rowid); ahead != readAhead_.offsetOf.end()) {
+        else if (position >= 0 && size_t(position) < readAhead_.ids.size() &&
+                 readAhead_.ids[size_t(position)] == rowid) {
             // Each record read ahead is used once: its cells take the
             // buffer's previous values in exchange.
-            QVariant *cell = &readAhead_.cells[ahead->second];
+            QVariant *cell = &readAhead_.cells[size_t(position) * lists.data.size()];
             for (Field *f : lists.data)
                 buffer[size_t(f->index_)].swap(*cell++);
-            readAhead_.offsetOf.erase(ahead);
+            readAhead_.ids[size_t(position)] = ReadAhead::kTaken;
             return;
         }
     }
@@ -603,7 +604,7 @@ void Cursor::fetchCurrent()
 {
     while (pos_ >= 0 && pos_ < int(rows_.size())) {
         try {
-            loadRecord(rows_[size_t(pos_)], buffer_);
+            loadRecord(rows_[size_t(pos_)], buffer_, pos_);
             currentRowId_ = rows_[size_t(pos_)];
             computeLookups(buffer_);
             computeCalcFields();
@@ -1060,7 +1061,7 @@ std::vector<QVariant> Cursor::rowValues(int row)
     std::vector<QVariant> saved;
     saved.swap(buffer_);
     try {
-        loadRecord(rows_[size_t(row)], buffer_);
+        loadRecord(rows_[size_t(row)], buffer_, row);
         computeLookups(buffer_);
         computeCalcFields();
     } catch (...) {

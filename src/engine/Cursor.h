@@ -19,6 +19,7 @@
 #include <atomic>
 #include <map>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -202,7 +203,8 @@ private:
     QString orderSql() const;
     QString whereSql(std::vector<std::pair<QVariant, FieldType>> &binds) const;
     bool passesCallbackFilter(qint64 rowid);
-    void loadRecord(qint64 rowid, std::vector<QVariant> &buffer);
+    // `position`: the record's place in the view, when known (finds it among the records read ahead).
+    void loadRecord(qint64 rowid, std::vector<QVariant> &buffer, int position = -1);
     void computeLookups(std::vector<QVariant> &buffer);
     void computeCalcFields();
     void fetchCurrent();
@@ -277,11 +279,12 @@ private:
     // more memory than a small one.
     static constexpr size_t kReadAheadLimit = 4096;
     struct ReadAhead {
-        std::vector<QVariant> cells;                 // the data fields of each record, in field list order
-        std::unordered_map<qint64, size_t> offsetOf; // row id -> its first cell; dropped once used
-        quint64 writes = 0;                          // the table's write count the cells belong to
+        static constexpr qint64 kTaken = std::numeric_limits<qint64>::min();
+        std::vector<QVariant> cells;   // the data fields of each record, in field list order
+        std::vector<qint64> ids;       // row id of each record in listing order; kTaken once used
+        quint64 writes = 0;            // the table's write count the cells belong to
         // Forgets the records; the cells stay to be overwritten by the next listing.
-        void clear() { offsetOf.clear(); }
+        void clear() { ids.clear(); }
     } readAhead_;
     QString dataColumnsSql_;             // the stored fields' columns, in the order of the data field list
     quint64 recordCacheWrites_ = 0;      // the table's write count the cached records belong to

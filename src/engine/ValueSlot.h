@@ -10,7 +10,7 @@ template <typename T>
 inline void storeInSlot(QVariant &slot, const T &value)
 {
     if (slot.metaType() != QMetaType::fromType<T>())
-        slot = QVariant::fromValue(value);
+        slot = QVariant(value);
     else if constexpr (std::is_arithmetic_v<T>)
         // Numbers are kept inside the QVariant itself, never shared.
         *static_cast<T *>(const_cast<void *>(slot.constData())) = value;

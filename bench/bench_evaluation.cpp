@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -226,7 +227,13 @@ void BM_EvaluateYearOfAllEmployees(benchmark::State &state)
     state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
     state.counters["records"] = double(records) / double(state.iterations());
 }
-BENCHMARK(BM_EvaluateYearOfAllEmployees)->Unit(benchmark::kMillisecond)->Iterations(2);
+// The best of three runs is reported too: on a shared machine a run can be
+// slowed by neighbours, never sped up.
+BENCHMARK(BM_EvaluateYearOfAllEmployees)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
 
 void BM_AtualizaPeriodoExistingDays(benchmark::State &state)
 {

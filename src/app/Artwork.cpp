@@ -152,6 +152,79 @@ QPixmap companyBanner(QSize size, const QString &name, const QString &tagline, Q
     return pm;
 }
 
+QPixmap toolGlyph(ToolGlyph glyph, QSize size)
+{
+    QPixmap pix(size);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal w = size.width(), h = size.height();
+    const QColor ink(0x1F, 0x4E, 0x79), accent(0x2E, 0x7D, 0x32), warm(0xC2, 0x5B, 0x12);
+    QPen pen(ink, w / 16.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    auto clockFace = [&](QRectF r, QColor fill) {
+        p.setBrush(fill);
+        p.drawEllipse(r);
+        const QPointF c = r.center();
+        p.drawLine(c, c + QPointF(0, -r.height() * 0.32));
+        p.drawLine(c, c + QPointF(r.width() * 0.25, 0));
+    };
+    switch (glyph) {
+    case ToolGlyph::Company:
+        p.setBrush(QColor(0xDD, 0xE8, 0xF3));
+        p.drawRect(QRectF(w * 0.2, h * 0.15, w * 0.6, h * 0.75));
+        p.setBrush(ink);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 2; ++col)
+                p.drawRect(QRectF(w * (0.3 + col * 0.25), h * (0.25 + row * 0.18), w * 0.12, h * 0.08));
+        break;
+    case ToolGlyph::Card:
+        p.setBrush(QColor(0xFF, 0xF8, 0xE1));
+        p.drawRoundedRect(QRectF(w * 0.15, h * 0.1, w * 0.7, h * 0.8), w * 0.06, w * 0.06);
+        for (int line = 0; line < 4; ++line)
+            p.drawLine(QPointF(w * 0.28, h * (0.3 + line * 0.15)), QPointF(w * 0.72, h * (0.3 + line * 0.15)));
+        break;
+    case ToolGlyph::People:
+        p.setBrush(QColor(0xDD, 0xE8, 0xF3));
+        p.drawEllipse(QRectF(w * 0.35, h * 0.1, w * 0.3, h * 0.3));
+        p.drawRoundedRect(QRectF(w * 0.2, h * 0.48, w * 0.6, h * 0.42), w * 0.15, w * 0.15);
+        break;
+    case ToolGlyph::Clock:
+        clockFace(QRectF(w * 0.12, h * 0.12, w * 0.76, h * 0.76), QColor(0xDD, 0xE8, 0xF3));
+        break;
+    case ToolGlyph::HourBank:
+        p.setBrush(QColor(0xFF, 0xE0, 0x82));
+        for (int coin = 0; coin < 3; ++coin)
+            p.drawEllipse(QRectF(w * 0.08, h * (0.62 - coin * 0.12), w * 0.42, h * 0.22));
+        clockFace(QRectF(w * 0.42, h * 0.1, w * 0.5, h * 0.5), QColor(0xDD, 0xE8, 0xF3));
+        break;
+    case ToolGlyph::EditPunch:
+        p.setBrush(QColor(0xFF, 0xF8, 0xE1));
+        p.drawRect(QRectF(w * 0.12, h * 0.12, w * 0.55, h * 0.76));
+        p.setPen(QPen(warm, w / 10.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(w * 0.85, h * 0.2), QPointF(w * 0.45, h * 0.75));
+        break;
+    case ToolGlyph::Calculate:
+        p.setBrush(QColor(0xE8, 0xF5, 0xE9));
+        p.drawRoundedRect(QRectF(w * 0.2, h * 0.08, w * 0.6, h * 0.84), w * 0.06, w * 0.06);
+        p.setBrush(accent);
+        p.drawRect(QRectF(w * 0.3, h * 0.16, w * 0.4, h * 0.16));
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                p.drawEllipse(QRectF(w * (0.3 + col * 0.14), h * (0.42 + row * 0.15), w * 0.1, w * 0.1));
+        break;
+    case ToolGlyph::Exit:
+        p.setBrush(QColor(0xF3, 0xE5, 0xDD));
+        p.drawRect(QRectF(w * 0.15, h * 0.1, w * 0.4, h * 0.8));
+        p.setPen(QPen(warm, w / 10.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(w * 0.45, h * 0.5), QPointF(w * 0.9, h * 0.5));
+        p.drawLine(QPointF(w * 0.75, h * 0.35), QPointF(w * 0.9, h * 0.5));
+        p.drawLine(QPointF(w * 0.75, h * 0.65), QPointF(w * 0.9, h * 0.5));
+        break;
+    }
+    return pix;
+}
+
 void centreOnScreen(QWidget *window)
 {
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();

@@ -17,6 +17,10 @@ QPixmap vymarLogo(QSize size);
 // A banner with a company's name and tagline over a soft band of its colour.
 QPixmap companyBanner(QSize size, const QString &name, const QString &tagline, QColor colour);
 
+// The pictures of the main tool bar's buttons.
+enum class ToolGlyph { Company, Card, People, Clock, HourBank, EditPunch, Calculate, Exit };
+QPixmap toolGlyph(ToolGlyph glyph, QSize size);
+
 // Moves a top-level window to the centre of its screen.
 void centreOnScreen(QWidget *window);
 

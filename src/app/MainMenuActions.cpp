@@ -7,6 +7,8 @@
 #include "calc/ui/TfrProgressoCalculo.h"
 #include "data/TDmCadastro.h"
 #include "data/TDmPonto.h"
+#include "platform/CursorAction.h"
+#include "platform/ui/WaitCursor.h"
 #include "registry/ui/TfrCadastro.h"
 #include "registry/ui/TfrEmpresa.h"
 #include "registry/ui/TfrMotivoAbono.h"
@@ -16,14 +18,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-
-namespace {
-// An hourglass for the length of a long action.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-} // namespace
+#include <QToolButton>
 
 MainMenuActions::MainMenuActions(TfrPrincipalSolvane &principal, TDmCadastro &cadastro, TDmPonto &ponto)
     : QObject(&principal), principal_(principal), cadastro_(cadastro), ponto_(ponto),
@@ -57,9 +52,14 @@ MainMenuActions::MainMenuActions(TfrPrincipalSolvane &principal, TDmCadastro &ca
     if (apontamentos) {
         connect(item(apontamentos, "miCalculo", "Calcula Atrasos, Horas Extras e Horas Faltosas Parciais"),
                 &QAction::triggered, this, &MainMenuActions::miCalculoClick);
+        connect(item(apontamentos, "miPontoFuncionario", QString::fromUtf8("Ponto do Funcionário")),
+                &QAction::triggered, this, [this] { principal_.miPontoFuncionarioClick(); });
         connect(item(apontamentos, "miRedefinirFolgas", QString::fromUtf8("Redefinir Folgas e DUNT's")),
                 &QAction::triggered, this, &MainMenuActions::miRedefinirFolgasClick);
     }
+    connect(principal.btEmpresas, &QToolButton::clicked, this, &MainMenuActions::miCadEmpresaClick);
+    connect(principal.btHorarios, &QToolButton::clicked, this, &MainMenuActions::btHorariosClick);
+    connect(principal.btCalcular, &QToolButton::clicked, this, &MainMenuActions::miCalculoClick);
     principal.applyLanguage();
 }
 
@@ -93,6 +93,19 @@ void MainMenuActions::openSimpleRegistry(const char *dataSource, const char *cap
 }
 
 void MainMenuActions::miCadTabelaHorarioClick() { frmTabelaHorario_->exec(); }
+
+void MainMenuActions::btHorariosClick()
+{
+    // The window opens on the table in force for the current day record.
+    Cursor &dia = ponto_.tbPonto;
+    if (dia.active() && !dia.isEmpty() && cadastro_.tbTabelaHorario.active()) {
+        const int code = cadastro_.GetTabela(dia["Cracha"].asFloat(), dia["DtPonto"].asDate());
+        if (code != 0)
+            runCursorAction([&] { cadastro_.tbTabelaHorario.locate(QStringLiteral("CodTabHor"), {code}); });
+    }
+    frmTabelaHorario_->exec();
+    ponto_.AtualizaPeriodo();
+}
 
 void MainMenuActions::miCadMotivoAbonoClick()
 {

@@ -28,6 +28,8 @@ public:
     void miCadEmpresaClick();
     void openSimpleRegistry(const char *dataSource, const char *captionKey, int helpContext);
     void miCadTabelaHorarioClick();
+    // Tool button "Horários": the schedule window on the table of the current day, then the period again.
+    void btHorariosClick();
     void miCadMotivoAbonoClick();
     void miCalculoClick();
     void miRedefinirFolgasClick();

@@ -2,10 +2,17 @@
 #include "ui_TfrPrincipalSolvane.h"
 
 #include "app/Artwork.h"
+#include "app/BrandingPanel.h"
+#include "app/DevelopmentNotice.h"
+#include "app/TfrSobreSolvane.h"
+#include "calc/Redefinition.h"
+#include "platform/Branding.h"
+#include "platform/ui/ExternalOpen.h"
 #include "data/TDmCadastro.h"
 #include "data/TDmPonto.h"
 #include "platform/Clock.h"
 #include "platform/CursorAction.h"
+#include "platform/ui/WaitCursor.h"
 #include "registry/EmployeeHandlers.h"
 #include "registry/ui/PaCadastroFuncionario.h"
 #include "settings/Catalogue.h"
@@ -17,15 +24,21 @@
 #include "time/clocktime.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 const QColor panelGrey(0xF0, 0xF0, 0xF0);
 constexpr int statusPanelWidths[] = {100, 200, 35, 50};
 constexpr int brandingWidth = 288;
+constexpr QSize toolButtonSize(84, 52);
+constexpr int toolSeparatorWidth = 8;
 } // namespace
 
 TfrPrincipalSolvane::TfrPrincipalSolvane(QWidget *parent)
@@ -53,6 +66,67 @@ TfrPrincipalSolvane::TfrPrincipalSolvane(QWidget *parent)
         statusPanels[i] = panel;
     }
 
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(32, 32));
+    ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+    const struct {
+        QToolButton **button;
+        const char *name, *caption;
+        artwork::ToolGlyph glyph;
+    } tools[] = {{&btEmpresas, "btEmpresas", "Empresas", artwork::ToolGlyph::Company},
+                 {&btCartaoPonto, "btCartaoPonto", "Cartão de Ponto", artwork::ToolGlyph::Card},
+                 {&btFuncionarios, "btFuncionarios", "Funcionários", artwork::ToolGlyph::People},
+                 {&btHorarios, "btHorarios", "Horários", artwork::ToolGlyph::Clock},
+                 {&btBancoHoras, "btBancoHoras", "Banco de Horas", artwork::ToolGlyph::HourBank},
+                 {&btIncluirPonto, "btIncluirPonto", "Incluir Ponto", artwork::ToolGlyph::EditPunch},
+                 {&btCalcular, "btCalcular", "Calcular", artwork::ToolGlyph::Calculate},
+                 {&btSair, "btSair", "Sair", artwork::ToolGlyph::Exit}};
+    for (const auto &t : tools) {
+        if (t.button != &btEmpresas) {
+            auto *gap = new QWidget(ToolBar1);
+            gap->setFixedWidth(toolSeparatorWidth);
+            ToolBar1->addWidget(gap);
+        }
+        auto *button = new QToolButton(ToolBar1);
+        button->setObjectName(QString::fromLatin1(t.name));
+        button->setText(QString::fromUtf8(t.caption));
+        button->setIcon(QIcon(artwork::toolGlyph(t.glyph, QSize(32, 32))));
+        button->setIconSize(QSize(32, 32));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setFixedSize(toolButtonSize);
+        button->setAutoRaise(true);
+        ToolBar1->addWidget(button);
+        *t.button = button;
+    }
+    // Punch editing opens its own window, which this version does not have yet.
+    btIncluirPonto->setEnabled(false);
+    connect(btCartaoPonto, &QToolButton::clicked, this, [this] { btCartaoPontoClick(); });
+    connect(btFuncionarios, &QToolButton::clicked, this, [this] { btFuncionariosClick(); });
+    connect(btBancoHoras, &QToolButton::clicked, this, [] { ShowDevelopmentNotice(); });
+    connect(btSair, &QToolButton::clicked, this, &QWidget::close);
+
+    branding = new BrandingPanel(ui->imgLogo, ui->imgHalverin, ui->imgOrvante, ui->imgRevenda, this);
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(500);
+    Timer->setSingleShot(true);
+    connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+
+    ui->miSite->setText(QString::fromLatin1(branding::OrvanteSite));
+    ui->miEmail->setText(QString::fromLatin1(branding::OrvanteSuporte));
+    connect(ui->miSite, &QAction::triggered, this,
+            [] { openExternal(webAddress(QString::fromLatin1(branding::OrvanteSite))); });
+    connect(ui->miEmail, &QAction::triggered, this, [] {
+        openExternal(mailMessage(QString::fromLatin1(branding::OrvanteSuporte),
+                                 QString::fromLatin1(branding::SupportSubject)));
+    });
+    connect(ui->miSobreSolvane, &QAction::triggered, this, [this] { miSobreSolvaneClick(); });
+    connect(ui->miExportarFolha, &QAction::triggered, this, [] { ShowDevelopmentNotice(); });
+    connect(ui->miRelTotaisFuncionario, &QAction::triggered, this, [] { ShowDevelopmentNotice(); });
     connect(ui->miSair, &QAction::triggered, this, &TfrPrincipalSolvane::miSairClick);
     connect(ui->miConfiguracao, &QAction::triggered, this, [this] { miConfiguracaoClick(); });
     connect(ui->miCadFuncionario, &QAction::triggered, this, [this] { showEmployeePage(); });
@@ -90,6 +164,26 @@ void TfrPrincipalSolvane::applyLanguage()
     ApplyLanguage(this, catalogue("TfrPrincipalSolvane"), activeLanguage());
     if (paginaFuncionario)
         paginaFuncionario->applyLanguage();
+    fitToolCaptions();
+}
+
+void TfrPrincipalSolvane::fitToolCaptions()
+{
+    // The buttons keep their size: the captions of the language in force
+    // share the largest font, down to 6 points, that shows each of them whole.
+    QToolButton *const buttons[] = {btEmpresas,   btCartaoPonto,  btFuncionarios, btHorarios,
+                                    btBancoHoras, btIncluirPonto, btCalcular,     btSair};
+    QFont font = ToolBar1->font();
+    const int room = toolButtonSize.width() - 6;
+    for (qreal size = font.pointSizeF(); size >= 6; size -= 0.5) {
+        font.setPointSizeF(size);
+        const QFontMetrics metrics(font);
+        if (std::all_of(std::begin(buttons), std::end(buttons),
+                        [&](const QToolButton *b) { return metrics.horizontalAdvance(b->text()) <= room; }))
+            break;
+    }
+    for (QToolButton *b : buttons)
+        b->setFont(font);
 }
 
 TfrPrincipalSolvane::~TfrPrincipalSolvane() { delete ui; }
@@ -131,6 +225,77 @@ void TfrPrincipalSolvane::firstShowSteps()
     frConfiguracao->loadControls();
     if (Field *cracha = dm->tbFuncionario.findField(QStringLiteral("Cracha")))
         cracha->displayFormat = QStringLiteral("0000000000");
+    Timer->start();
+    branding->loadStored();
+}
+
+void TfrPrincipalSolvane::TimerTimer()
+{
+    Timer->stop();
+    configuracao().restore();
+    frConfiguracao->loadControls();
+    if (TDmPonto *ponto = DmPonto()) {
+        WaitCursor wait;
+        RecalculaFuncionarioAtual(*ponto);
+    }
+}
+
+void TfrPrincipalSolvane::miSobreSolvaneClick()
+{
+    TfrSobreSolvane sobre(this);
+    sobre.exec();
+}
+
+void TfrPrincipalSolvane::enableAttendanceItems(bool enabled)
+{
+    for (const char *name : {"miApontarDia", "miApontarRegistro", "miAtivaTolerancia", "miCalculo",
+                             "miRedefinirFolgas"})
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
+            item->setEnabled(enabled);
+}
+
+void TfrPrincipalSolvane::miPontoFuncionarioClick()
+{
+    TDmCadastro *dm = DmCadastro();
+    if (!dm)
+        return;
+    Cursor &f = dm->tbFuncionario;
+    const bool saved = runCursorAction([&] {
+        if (f.state() == DataSetState::Edit || f.state() == DataSetState::Insert)
+            f.post();
+        if (f.active())
+            f.setIndexName(QStringLiteral("inNome"));
+    });
+    if (!saved)
+        return;   // the employee could not be saved: the page stays as it is
+    enableAttendanceItems(true);
+    // Registers are marked from a punch cell of the grid; until one is chosen only days are.
+    if (auto *registro = findChild<QAction *>(QStringLiteral("miApontarRegistro")))
+        registro->setEnabled(false);
+    if (TDmPonto *ponto = DmPonto())
+        ponto->AtualizaPeriodo();
+}
+
+void TfrPrincipalSolvane::btCartaoPontoClick()
+{
+    WaitCursor wait;
+    miPontoFuncionarioClick();
+    TDmCadastro *dm = DmCadastro();
+    TDmPonto *ponto = DmPonto();
+    if (dm && ponto && returnDay.isValid() && ponto->tbPonto.active() && dm->tbFuncionario.active() &&
+        !dm->tbFuncionario.isEmpty())
+        runCursorAction([&] { ponto->tbPonto.findKey({dm->tbFuncionario["Cracha"].asFloat(), returnDay}); });
+    showAttendancePage();
+    if (ponto)
+        RecalculaFuncionarioAtual(*ponto);
+}
+
+void TfrPrincipalSolvane::btFuncionariosClick()
+{
+    TDmPonto *ponto = DmPonto();
+    if (ponto && ponto->tbPonto.active() && !ponto->tbPonto.isEmpty())
+        returnDay = ponto->tbPonto["DtPonto"].asDate();
+    showEmployeePage();
 }
 
 QString TfrPrincipalSolvane::periodStartText() const { return lbInicioPeriodo->text(); }
@@ -186,6 +351,7 @@ void TfrPrincipalSolvane::miConfiguracaoClick()
 
 void TfrPrincipalSolvane::showEmployeePage()
 {
+    enableAttendanceItems(false);
     ui->paPontoFuncionario->setVisible(false);
     ui->paCadastroFuncionario->setVisible(true);
     if (TDmCadastro *dm = DmCadastro())

@@ -9,7 +9,11 @@
 #include <array>
 #include <functional>
 
+class BrandingPanel;
 class QLabel;
+class QTimer;
+class QToolBar;
+class QToolButton;
 class PaCadastroFuncionario;
 class ProgressBar;
 class TfrConfiguracao;
@@ -29,6 +33,17 @@ public:
 
     // The four panels of the status bar, left to right (100, 200, 35 and 50 pixels).
     std::array<QLabel *, 4> statusPanels{};
+
+    // The tool bar and its buttons, left to right.
+    QToolBar *ToolBar1;
+    QToolButton *btEmpresas, *btCartaoPonto, *btFuncionarios, *btHorarios, *btBancoHoras, *btIncluirPonto,
+        *btCalcular, *btSair;
+    // The pictures on the right and their menu.
+    BrandingPanel *branding;
+    // Started at the first show; its only tick recalculates the current employee.
+    QTimer *Timer;
+    // The date of the day record that was current when "Funcionários" was pressed.
+    QDate returnDay;
 
     // Takes the first language of the list ("Português") and applies it to the
     // window: at creation and after the settings window closes with OK.
@@ -63,6 +78,15 @@ public:
     void miConfiguracaoClick();
     void showEmployeePage();
     void showAttendancePage();
+    // "Ponto do Funcionário": the employee posted, the list by name, the
+    // attendance items enabled and the period loaded; the page shown stays.
+    void miPontoFuncionarioClick();
+    void miSobreSolvaneClick();
+    // Tool buttons of the two pages.
+    void btCartaoPontoClick();
+    void btFuncionariosClick();
+    // The start-up timer's tick.
+    void TimerTimer();
 
     // Run once, when the window is first shown (opening of the tables).
     std::function<void()> onFirstShow;
@@ -81,5 +105,8 @@ protected:
 
 private:
     void firstShowSteps();
+    // Enables or disables the attendance items of the menu that exist.
+    void enableAttendanceItems(bool enabled);
+    void fitToolCaptions();
     bool shown_ = false;
 };

@@ -3,6 +3,8 @@
 // the live values that every rule reads and that the settings window edits.
 // Members are named after the settings window's control and property, which
 // are also the keys of the stored ones in "VymarII.ini", section "Configs".
+#include "platform/Branding.h"
+
 #include <QString>
 
 class Configuracao {
@@ -11,7 +13,7 @@ public:
     // Written with every save; a file is read back only when it holds at least 0.
     static constexpr int FormVersion = 0;
     // The reseller contact shown when the file names none.
-    static constexpr const char *DefaultContato = "www.orvante.com.br";
+    static constexpr const char *DefaultContato = branding::OrvanteSite;
 
     // Stored settings.
     QString cbDiaInicioPonto_Text = QStringLiteral("01");  // day the attendance period starts

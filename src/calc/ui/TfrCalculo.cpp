@@ -6,6 +6,7 @@
 #include "settings/Catalogue.h"
 #include "settings/Language.h"
 #include "settings/ui/ApplyLanguage.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -82,9 +83,10 @@ void TfrCalculo::btCalcularClick()
     request.apagarAbonos = ckApagarAbonos->isChecked();
     request.selecionados = rbSelecionados->isChecked();
     request.employeeFilter = frFiltroFuncionarioProcura->filterText();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    lastOk_ = CalculaTotalizadores(ponto_, request, interativo ? progresso_ : nullptr);
-    QApplication::restoreOverrideCursor();
+    {
+        WaitCursor wait;
+        lastOk_ = CalculaTotalizadores(ponto_, request, interativo ? progresso_ : nullptr);
+    }
     ckApagarAbonos->setChecked(request.apagarAbonos);
     if (isVisible())
         accept();

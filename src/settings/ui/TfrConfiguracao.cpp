@@ -9,6 +9,7 @@
 #include "settings/Language.h"
 #include "settings/PeriodStart.h"
 #include "settings/ui/ApplyLanguage.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -239,9 +240,11 @@ void TfrConfiguracao::btPastaTabelasClick()
     const QString chosen = chooseFolder ? chooseFolder(PastaTabelas->text()) : QString();
     if (chosen.isEmpty() || !DmCadastro())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool changed = session().ChangeFolder(chosen, progressBar);
-    QApplication::restoreOverrideCursor();
+    bool changed = false;
+    {
+        WaitCursor wait;
+        changed = session().ChangeFolder(chosen, progressBar);
+    }
     if (changed)
         PastaTabelas->setText(QDir::toNativeSeparators(configuracao().PastaTabelas_Text));
     repaint();
@@ -278,9 +281,11 @@ bool TfrConfiguracao::closeRequest()
         configuracao().save();
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool closed = session().CloseQuery();
-    QApplication::restoreOverrideCursor();
+    bool closed = false;
+    {
+        WaitCursor wait;
+        closed = session().CloseQuery();
+    }
     if (!closed) {
         PastaTabelas->setText(QDir::toNativeSeparators(configuracao().PastaTabelas_Text));
         return false;

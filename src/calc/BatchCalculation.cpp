@@ -150,27 +150,8 @@ void WriteDayMarks(Cursor &c, const DayMarks &before, const DayMarks &after)
 
 DaySchedule ScheduleForCalculation(TDmPonto &ponto, double cracha, const QDate &day)
 {
-    DaySchedule s;
-    TDmCadastro &cadastro = ponto.cadastro;
-    if (!cadastro.GetHorario(day, cracha))
-        return s;
-    Cursor &h = cadastro.tbTabelaHorario;
-    Cursor &w = cadastro.tbTabelaSemana;
-    s.present = true;
-    s.CodTabHor = h["CodTabHor"].asInteger();
-    s.TolAntEnt = optTime(h["TolAntEnt"]);
-    s.TolApoEnt = optTime(h["TolApoEnt"]);
-    s.TolAntSai = optTime(h["TolAntSai"]);
-    s.TolApoSai = optTime(h["TolApoSai"]);
-    if (!w.isEmpty()) {
-        s.Entrada1 = optTime(w["Entrada1"]);
-        s.Saida1 = optTime(w["Saida1"]);
-        s.Entrada2 = optTime(w["Entrada2"]);
-        s.Saida2 = optTime(w["Saida2"]);
-        s.DSR = w["DSR"].asBoolean();
-        s.DUNT = w["DUNT"].asBoolean();
-    }
-    return s;
+    // The same schedule the day's evaluation shows.
+    return ponto.scheduleOf(cracha, day);
 }
 
 void RunCalculation(TDmPonto &ponto, CalculationRequest &request, CalculationProgress *progress)

@@ -55,8 +55,8 @@ void RunCalculation(TDmPonto &ponto, CalculationRequest &request, CalculationPro
 DayMarks ReadDayMarks(Cursor &ponto);
 void WriteDayMarks(Cursor &ponto, const DayMarks &before, const DayMarks &after);
 
-// The schedule in force for the badge on the date, read from the schedule
-// cursors that GetHorario positions; `present` false when none is assigned.
+// The schedule in force for the badge on the date, as the day's evaluation
+// reads it; `present` false when none is assigned.
 DaySchedule ScheduleForCalculation(TDmPonto &ponto, double cracha, const QDate &day);
 
 // "Cracha=5": the employee list's restriction to one badge ("" without one).

@@ -282,8 +282,12 @@ double Evaluator::horaTrabalhada()
         ht += DiferencaHoras(*r_.HoraPonto[4], *r_.HoraPonto[5]);
     if (inDayOff(0, 1) || inDayOff(2, 3))
         ht -= w_.SomaExtra;
-    else
-        ht -= w_.SomaExtraNoite + w_.SomaExtraDia;
+    else {
+        // Two subtractions in the rule's order: with punches carrying seconds
+        // the sum would round differently.
+        ht -= w_.SomaExtraNoite;
+        ht -= w_.SomaExtraDia;
+    }
     // Lateness at a night start (an empty CodAbono2 counts as not 0).
     const bool abono2NotZero = !r_.CodAbono[1] || *r_.CodAbono[1] != 0;
     if (s_.present && abono2NotZero && r_.CodTotalizador[0] == 1 && set(r_.ValorTotalizador[0]) &&

@@ -70,12 +70,16 @@ public:
     // without them every evaluation reads the settings of the run.
     void fixEvaluationSettings(const std::optional<EvaluationSettings> &s) { evaluationSettings_ = s; }
 
+    // The schedule of the badge's table in force on `day` for that weekday
+    // (GetHorario), kept per table and weekday until a schedule table is
+    // written. A weekday row missing from the table gives a day without times.
+    DaySchedule scheduleOf(double cracha, const QDate &day);
+
 private:
     struct EvaluationFields;
     struct ScheduleFields;
     void declareFields();
     const AbsenceReason *reason(int code);
-    DaySchedule scheduleOf(double cracha, const QDate &day);
     DaySchedule readSchedule(double cracha, const QDate &day);
     EvaluationFields &evaluationFields(Cursor &c);
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 OptTime t(const char *text) { return *text ? OptTime(ParseClock(text)) : OptTime(); }
@@ -146,3 +148,34 @@ TEST_F(CalculationReviewRunTest, RedefinitionOfASelectionProcessesEachEmployeeOn
 }
 
 } // namespace
+
+// A schedule table without the row of a weekday: the run marks that day with
+// no scheduled times, as its evaluation shows it, never against the row of
+// another weekday.
+TEST_F(CalculationReviewRunTest, WeekdayMissingFromTheTableHasNoTimes)
+{
+    std::vector<DataFixture::WeekRow> week = commercialWeek();
+    week.erase(std::remove_if(week.begin(), week.end(), [](const DataFixture::WeekRow &w) { return w.dia == 4; }),
+               week.end());
+    data.addTabela(2, "Sem quarta", week);
+    employee(7, 1, false, 2);
+    labels.start = "01/01/2024";
+    labels.end = "03/01/2024";
+    start(7);
+    const QDate tuesday(2024, 1, 2), wednesday(2024, 1, 3);
+    for (const QDate &d : {tuesday, wednesday})
+        day(7, d, {"08:20", "12:00", "13:00", "18:00"}, {0, 0, 0, 0});
+    CalculationRequest request;
+    request.interactive = false;
+    ASSERT_TRUE(CalculaTotalizadores(*ponto, request));
+
+    EXPECT_EQ(marks(7, tuesday).substr(0, 7), "2 00:20") << "20 minutes after 08:00";
+    DaySchedule noTimes;
+    noTimes.present = true;
+    noTimes.CodTabHor = 2;
+    DayMarks expected = punched({"08:20", "12:00", "13:00", "18:00"});
+    expected.CodTotalizador = {0, 0, 0, 0};
+    CalculateDayMarks(expected, noTimes, true);
+    EXPECT_EQ(marks(7, wednesday), result(expected));
+    EXPECT_FALSE(ponto->scheduleOf(7, wednesday).Entrada1.has_value());
+}

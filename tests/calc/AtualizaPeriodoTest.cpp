@@ -2,25 +2,12 @@
 // evaluation of each stored day through the main view, and the totals row.
 #include "data/TDmPonto.h"
 #include "support/DataFixture.h"
+#include "support/PeriodLabels.h"
 #include "time/clocktime.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class PeriodLabels final : public AttendanceView {
-public:
-    QString start, end;
-    PeriodTotals shown;
-    int shownDays = -1;
-    QString periodStartText() const override { return start; }
-    QString periodEndText() const override { return end; }
-    void showTotals(const PeriodTotals &t, int dayCount) override
-    {
-        shown = t;
-        shownDays = dayCount;
-    }
-};
 
 class AtualizaPeriodoTest : public ::testing::Test {
 protected:

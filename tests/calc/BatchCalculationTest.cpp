@@ -12,30 +12,6 @@
 
 namespace {
 
-OptTime t(const char *text) { return *text ? OptTime(ParseClock(text)) : OptTime(); }
-
-DaySchedule schedule(const char *e1, const char *s1, const char *e2, const char *s2, const char *tol = "00:10")
-{
-    DaySchedule s;
-    s.present = true;
-    s.Entrada1 = t(e1);
-    s.Saida1 = t(s1);
-    s.Entrada2 = t(e2);
-    s.Saida2 = t(s2);
-    s.TolAntEnt = s.TolApoEnt = s.TolAntSai = s.TolApoSai = t(tol);
-    return s;
-}
-
-// "code amount" per slot after the day rule, amounts "-" when empty.
-std::string result(const DayMarks &d)
-{
-    QStringList out;
-    for (size_t i = 0; i < 4; ++i)
-        out << QString("%1 %2").arg(d.CodTotalizador[i] ? QString::number(*d.CodTotalizador[i]) : "_",
-                                    d.ValorTotalizador[i] ? ClockText(*d.ValorTotalizador[i]) : "-");
-    return out.join('|').toStdString();
-}
-
 struct DayCase {
     const char *name;
     DaySchedule schedule;

@@ -5,27 +5,52 @@
 // period shown by a stand-in for the main window's labels. Today is
 // 15/05/2024, a Wednesday.
 #include "calc/PeriodTotals.h"
+#include "calc/SlotClassification.h"
 #include "data/TDmPonto.h"
 #include "support/DataFixture.h"
+#include "support/PeriodLabels.h"
 #include "support/ScriptedMessageService.h"
 #include "time/clocktime.h"
 
 #include <gtest/gtest.h>
+#include <array>
 #include <memory>
+#include <string>
 
-class PeriodLabels final : public AttendanceView {
-public:
-    QString start = "13/05/2024", end = "19/05/2024";
-    PeriodTotals shown;
-    int loads = 0;
-    QString periodStartText() const override { return start; }
-    QString periodEndText() const override { return end; }
-    void showTotals(const PeriodTotals &t, int) override
-    {
-        shown = t;
-        ++loads;
-    }
-};
+// A clock text as a time, "" as empty.
+inline OptTime t(const char *text) { return *text ? OptTime(ParseClock(text)) : OptTime(); }
+
+// A day's schedule of two periods with all four tolerances `tol`.
+inline DaySchedule schedule(const char *e1, const char *s1, const char *e2, const char *s2, const char *tol = "00:10")
+{
+    DaySchedule s;
+    s.present = true;
+    s.Entrada1 = t(e1);
+    s.Saida1 = t(s1);
+    s.Entrada2 = t(e2);
+    s.Saida2 = t(s2);
+    s.TolAntEnt = s.TolApoEnt = s.TolAntSai = s.TolApoSai = t(tol);
+    return s;
+}
+
+// A day with these four punches and nothing else.
+inline DayMarks punched(std::array<const char *, 4> punches)
+{
+    DayMarks d;
+    for (size_t i = 0; i < 4; ++i)
+        d.HoraPonto[i] = t(punches[i]);
+    return d;
+}
+
+// "code amount" per slot after the day rule ("_" an empty code, "-" an empty amount).
+inline std::string result(const DayMarks &d)
+{
+    QStringList out;
+    for (size_t i = 0; i < 4; ++i)
+        out << QString("%1 %2").arg(d.CodTotalizador[i] ? QString::number(*d.CodTotalizador[i]) : "_",
+                                    d.ValorTotalizador[i] ? ClockText(*d.ValorTotalizador[i]) : "-");
+    return out.join('|').toStdString();
+}
 
 class CalculationFixture : public ::testing::Test {
 protected:
@@ -142,7 +167,7 @@ protected:
     }
 
     DataFixture data;
-    PeriodLabels labels;
+    PeriodLabels labels{"13/05/2024", "19/05/2024"};
     ScriptedMessageService messages;
     std::unique_ptr<TDmPonto> ponto;
 };

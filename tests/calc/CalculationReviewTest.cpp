@@ -15,38 +15,6 @@
 
 namespace {
 
-OptTime t(const char *text) { return *text ? OptTime(ParseClock(text)) : OptTime(); }
-
-DaySchedule schedule(const char *e1, const char *s1, const char *e2, const char *s2)
-{
-    DaySchedule s;
-    s.present = true;
-    s.Entrada1 = t(e1);
-    s.Saida1 = t(s1);
-    s.Entrada2 = t(e2);
-    s.Saida2 = t(s2);
-    s.TolAntEnt = s.TolApoEnt = s.TolAntSai = s.TolApoSai = t("00:10");
-    return s;
-}
-
-DayMarks punched(std::array<const char *, 4> punches)
-{
-    DayMarks d;
-    for (size_t i = 0; i < 4; ++i)
-        d.HoraPonto[i] = t(punches[i]);
-    return d;
-}
-
-// "code amount" per slot, amounts "-" when empty.
-std::string result(const DayMarks &d)
-{
-    QStringList out;
-    for (size_t i = 0; i < 4; ++i)
-        out << QString("%1 %2").arg(d.CodTotalizador[i] ? QString::number(*d.CodTotalizador[i]) : "_",
-                                    d.ValorTotalizador[i] ? ClockText(*d.ValorTotalizador[i]) : "-");
-    return out.join('|').toStdString();
-}
-
 // A schedule with no first exit (slot 1) or no second entry (slot 4) writes
 // the deviation itself: the seconds of the punch stay in the amount.
 TEST(CalculationReviewRuleTest, OpenEndedPeriodsKeepTheSeconds)

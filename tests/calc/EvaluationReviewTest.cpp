@@ -4,26 +4,13 @@
 // schedule in force on each day.
 #include "data/TDmPonto.h"
 #include "support/DataFixture.h"
+#include "support/PeriodLabels.h"
 #include "time/clocktime.h"
 
 #include <gtest/gtest.h>
 #include <map>
 
 namespace {
-
-class PeriodLabels final : public AttendanceView {
-public:
-    QString start, end;
-    PeriodTotals shown;
-    int shownDays = -1;
-    QString periodStartText() const override { return start; }
-    QString periodEndText() const override { return end; }
-    void showTotals(const PeriodTotals &t, int dayCount) override
-    {
-        shown = t;
-        shownDays = dayCount;
-    }
-};
 
 DataFixture::WeekRow workday(int dia) { return {dia, "08:00", "12:00", "13:00", "17:00", "", "", false, false}; }
 DataFixture::WeekRow rest(int dia) { return {dia, "", "", "", "", "", "", true, false}; }

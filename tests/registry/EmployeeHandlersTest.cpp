@@ -4,20 +4,12 @@
 #include "data/TDmPonto.h"
 #include "registry/EmployeeHandlers.h"
 #include "support/DataFixture.h"
+#include "support/PeriodLabels.h"
 #include "support/ScriptedMessageService.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class PeriodLabels final : public AttendanceView {
-public:
-    QString start = "01/05/2024", end = "14/05/2024";
-    int loads = 0;
-    QString periodStartText() const override { return start; }
-    QString periodEndText() const override { return end; }
-    void showTotals(const PeriodTotals &, int) override { ++loads; }
-};
 
 class EmployeeHandlersTest : public ::testing::Test {
 protected:
@@ -67,7 +59,7 @@ protected:
 
     DataFixture data;
     ScriptedMessageService messages;
-    PeriodLabels labels;
+    PeriodLabels labels{"01/05/2024", "14/05/2024"};
     std::unique_ptr<TDmPonto> ponto;
     EmployeePageLink link;
     QVariant defaultCompany;

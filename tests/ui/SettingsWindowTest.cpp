@@ -8,6 +8,7 @@
 #include "settings/Language.h"
 #include "settings/ui/TfrConfiguracao.h"
 #include "support/DataFixture.h"
+#include "support/PeriodLabels.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/ScriptedMessageService.h"
 #include "support/WindowTesting.h"
@@ -22,18 +23,6 @@
 #include <QToolButton>
 #include <QtTest>
 
-namespace {
-
-
-class PeriodLabels final : public AttendanceView {
-public:
-    QString periodStartText() const override { return "01/05/2024"; }
-    QString periodEndText() const override { return "14/05/2024"; }
-    void showTotals(const PeriodTotals &, int) override {}
-};
-
-} // namespace
-
 class SettingsWindowTest : public QObject {
     Q_OBJECT
 
@@ -41,7 +30,7 @@ class SettingsWindowTest : public QObject {
     std::unique_ptr<TDmPonto> ponto;
     std::unique_ptr<ScriptedMessageService> messages;
     std::unique_ptr<TempFolder> other;
-    PeriodLabels labels;
+    PeriodLabels labels{"01/05/2024", "14/05/2024"};
 
     QString stored(const char *key) const { return IniFile(settingsFilePath()).value("Configs", key); }
 

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 PeriodDates PeriodAfterStartClick(const QDate &start, const QDate &end)
@@ -72,8 +73,16 @@ TfrPeriodoPonto::TfrPeriodoPonto(QWidget *parent) : QDialog(parent)
     lbFinal = dateLabel("lbFinal", this);
     mcInicioPeriodo = monthCalendar("mcInicioPeriodo", this);
     mcFinalPeriodo = monthCalendar("mcFinalPeriodo", this);
-    connect(mcInicioPeriodo, &QCalendarWidget::clicked, this, [this] { mcInicioPeriodoClick(); });
-    connect(mcFinalPeriodo, &QCalendarWidget::clicked, this, [this] { mcFinalPeriodoClick(); });
+    // A date chosen with the mouse or the keyboard runs the same rule; the
+    // dates the dialog sets itself do not.
+    connect(mcInicioPeriodo, &QCalendarWidget::selectionChanged, this, [this] {
+        if (!settingDates_)
+            mcInicioPeriodoClick();
+    });
+    connect(mcFinalPeriodo, &QCalendarWidget::selectionChanged, this, [this] {
+        if (!settingDates_)
+            mcFinalPeriodoClick();
+    });
 
     btOK = new QPushButton(QStringLiteral("OK"), this);
     btOK->setObjectName(QStringLiteral("btOK"));
@@ -127,6 +136,7 @@ void TfrPeriodoPonto::showEvent(QShowEvent *event)
 
 void TfrPeriodoPonto::takePeriodLabels()
 {
+    const QScopedValueRollback<bool> guard(settingDates_, true);
     if (periodStart) {
         lbInicio->setText(periodStart->text());
         if (const QDate d = labelDate(lbInicio); d.isValid())
@@ -148,6 +158,7 @@ void TfrPeriodoPonto::showCalendarDates()
 void TfrPeriodoPonto::mcInicioPeriodoClick()
 {
     const PeriodDates p = PeriodAfterStartClick(mcInicioPeriodo->selectedDate(), mcFinalPeriodo->selectedDate());
+    const QScopedValueRollback<bool> guard(settingDates_, true);
     mcFinalPeriodo->setSelectedDate(p.end);
     showCalendarDates();
 }
@@ -155,6 +166,7 @@ void TfrPeriodoPonto::mcInicioPeriodoClick()
 void TfrPeriodoPonto::mcFinalPeriodoClick()
 {
     const PeriodDates p = PeriodAfterEndClick(mcInicioPeriodo->selectedDate(), mcFinalPeriodo->selectedDate());
+    const QScopedValueRollback<bool> guard(settingDates_, true);
     mcFinalPeriodo->setSelectedDate(p.end);
     mcInicioPeriodo->setSelectedDate(p.start);
     showCalendarDates();

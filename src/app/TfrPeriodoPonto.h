@@ -60,4 +60,5 @@ private:
     // The dialog's labels from the period labels, each calendar from its label.
     void takePeriodLabels();
     void showCalendarDates();
+    bool settingDates_ = false;
 };

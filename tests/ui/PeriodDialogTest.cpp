@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -92,6 +93,27 @@ private slots:
         QFETCH(QDate, newStart);
         QFETCH(QDate, newEnd);
         QCOMPARE(PeriodAfterEndClick(start, end), (PeriodDates{newStart, newEnd}));
+    }
+
+    // A date chosen with the keyboard counts as one chosen with the mouse.
+    void keyboardChoosesDatesToo()
+    {
+        TfrPeriodoPonto dialog;
+        MainSide main(dialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QWidget *days = dialog.mcFinalPeriodo->findChild<QTableView *>();
+        QVERIFY(days);
+        days->setFocus();
+        QTest::keyClick(days, Qt::Key_Right);
+        QCOMPARE(dialog.lbFinal->text(), QString("16/03/2024"));
+        dialog.mcInicioPeriodo->findChild<QTableView *>()->setFocus();
+        for (int i = 0; i < 5; ++i)   // five weeks on: past the end, which follows
+            QTest::keyClick(dialog.mcInicioPeriodo->findChild<QTableView *>(), Qt::Key_Down);
+        QCOMPARE(dialog.lbInicio->text(), QString("22/03/2024"));
+        QCOMPARE(dialog.lbFinal->text(), QString("22/03/2024"));
+        dialog.btOK->click();
+        QCOMPARE(main.applied, QStringList({"22/03/2024 - 22/03/2024"}));
     }
 
     void showingTakesThePeriodLabels()

@@ -50,6 +50,11 @@ MainMenuActions::MainMenuActions(TfrPrincipalSolvane &principal, TDmCadastro &ca
                 &MainMenuActions::miCadMotivoAbonoClick);
     }
     if (apontamentos) {
+        QAction *tolerancia = item(apontamentos, "miAtivaTolerancia",
+                                   QString::fromUtf8("Ativa/Desativa Identificação de Registros Fora da Tolerância"));
+        tolerancia->setCheckable(true);
+        tolerancia->setChecked(true);
+        connect(tolerancia, &QAction::triggered, this, [this] { ponto_.AtualizaPeriodo(); });
         connect(item(apontamentos, "miCalculo", "Calcula Atrasos, Horas Extras e Horas Faltosas Parciais"),
                 &QAction::triggered, this, &MainMenuActions::miCalculoClick);
         connect(item(apontamentos, "miPontoFuncionario", QString::fromUtf8("Ponto do Funcionário")),

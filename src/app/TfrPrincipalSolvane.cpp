@@ -4,7 +4,9 @@
 #include "app/Artwork.h"
 #include "app/BrandingPanel.h"
 #include "app/DevelopmentNotice.h"
+#include "app/TfrPeriodoPonto.h"
 #include "app/TfrSobreSolvane.h"
+#include "attendance/ui/PaPontoFuncionario.h"
 #include "calc/Redefinition.h"
 #include "platform/Branding.h"
 #include "platform/ui/ExternalOpen.h"
@@ -132,7 +134,7 @@ TfrPrincipalSolvane::TfrPrincipalSolvane(QWidget *parent)
     connect(ui->miCadFuncionario, &QAction::triggered, this, [this] { showEmployeePage(); });
 
     // The attendance period of the attendance page.
-    auto *gbPeriodo = new QGroupBox(QString::fromUtf8(" Período do apontamento "), ui->paPontoFuncionario);
+    gbPeriodo = new QGroupBox(QString::fromUtf8(" Período do apontamento "), ui->paPontoFuncionario);
     gbPeriodo->setObjectName("gbPeriodo");
     lbInicioPeriodo = new QLabel(gbPeriodo);
     lbInicioPeriodo->setObjectName("lbInicioPeriodo");
@@ -144,10 +146,20 @@ TfrPrincipalSolvane::TfrPrincipalSolvane(QWidget *parent)
     periodo->addWidget(new QLabel(QString::fromUtf8("à"), gbPeriodo));
     periodo->addWidget(lbFinalPeriodo);
     auto *ponto = new QVBoxLayout(ui->paPontoFuncionario);
+    ponto->setContentsMargins(0, 0, 0, 0);
     ponto->addWidget(gbPeriodo, 0, Qt::AlignLeft);
     ponto->addStretch(1);
     auto *cadastro = new QVBoxLayout(ui->paCadastroFuncionario);
     cadastro->setContentsMargins(0, 0, 0, 0);
+
+    frPeriodoPonto = new TfrPeriodoPonto(this);
+    frPeriodoPonto->periodStart = lbInicioPeriodo;
+    frPeriodoPonto->periodEnd = lbFinalPeriodo;
+    frPeriodoPonto->onDefaultPeriod = [this] { defaultPeriodUntilYesterday(); };
+    frPeriodoPonto->onApplied = [] {
+        if (TDmPonto *ponto = DmPonto())
+            ponto->AtualizaPeriodo();
+    };
 
     frConfiguracao = new TfrConfiguracao(this);
     frConfiguracao->onStartDayChanged = [this] { defaultPeriodUntilYesterday(); };
@@ -215,6 +227,21 @@ void TfrPrincipalSolvane::firstShowSteps()
     if (!paginaFuncionario) {
         paginaFuncionario = new PaCadastroFuncionario(*dm, ui->paCadastroFuncionario);
         ui->paCadastroFuncionario->layout()->addWidget(paginaFuncionario);
+    }
+    if (!paginaPonto && DmPonto()) {
+        // The period group moves into the page, beside the employee.
+        QLayout *page = ui->paPontoFuncionario->layout();
+        while (QLayoutItem *item = page->takeAt(0))
+            delete item;
+        paginaPonto = new PaPontoFuncionario(*dm, *DmPonto(), gbPeriodo, ui->paPontoFuncionario);
+        page->addWidget(paginaPonto);
+        paginaPonto->onMoveMonth = [this](int months) { moveMonth(months); };
+        paginaPonto->onEditPeriod = [this] { editPeriod(); };
+        paginaPonto->onSelectedColumn = [this](int column) { selectedColumnChanged(column); };
+        paginaPonto->toleranceMarking = [this] {
+            auto *toggle = findChild<QAction *>(QStringLiteral("miAtivaTolerancia"));
+            return !toggle || toggle->isChecked();
+        };
     }
     paginaFuncionario->defaultCompany = defaultCompany;
     paginaFuncionario->bindAll();
@@ -300,7 +327,44 @@ void TfrPrincipalSolvane::btFuncionariosClick()
 
 QString TfrPrincipalSolvane::periodStartText() const { return lbInicioPeriodo->text(); }
 QString TfrPrincipalSolvane::periodEndText() const { return lbFinalPeriodo->text(); }
-void TfrPrincipalSolvane::showTotals(const PeriodTotals &, int) {}
+void TfrPrincipalSolvane::showTotals(const PeriodTotals &totals, int dayCount)
+{
+    if (paginaPonto)
+        paginaPonto->showTotals(totals, dayCount);
+}
+
+void TfrPrincipalSolvane::moveMonth(int months)
+{
+    referenceDate = referenceDate.addMonths(months);
+    CalculaPeriodoPadrao();
+    if (TDmPonto *ponto = DmPonto()) {
+        WaitCursor wait;
+        ponto->AtualizaPeriodo();
+        RecalculaFuncionarioAtual(*ponto);
+    }
+}
+
+void TfrPrincipalSolvane::editPeriod()
+{
+    frPeriodoPonto->exec();
+    TDmCadastro *dm = DmCadastro();
+    if (dm && dm->tbFuncionario.active())
+        runCursorAction([dm] { dm->tbFuncionario.refresh(); });
+    if (TDmPonto *ponto = DmPonto()) {
+        WaitCursor wait;
+        RecalculaFuncionarioAtual(*ponto);
+    }
+}
+
+void TfrPrincipalSolvane::selectedColumnChanged(int column)
+{
+    const bool punchColumn = column != 0;
+    for (const char *name : {"miApontarPeriodo", "miApontarRegistro"})
+        if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
+            item->setEnabled(punchColumn);
+    if (auto *dia = findChild<QAction *>(QStringLiteral("miApontarDia")))
+        dia->setEnabled(!punchColumn);
+}
 
 void TfrPrincipalSolvane::setRepairProgressBar(ProgressBar *bar) { frConfiguracao->progressBar = bar; }
 
@@ -362,6 +426,10 @@ void TfrPrincipalSolvane::showAttendancePage()
 {
     ui->paCadastroFuncionario->setVisible(false);
     ui->paPontoFuncionario->setVisible(true);
+    if (paginaPonto) {
+        paginaPonto->AjustaColunas();
+        paginaPonto->rxdbgPontoFuncionario->setFocus();
+    }
 }
 
 void TfrPrincipalSolvane::closeEvent(QCloseEvent *event)

@@ -10,6 +10,9 @@
 #include <functional>
 
 class BrandingPanel;
+class PaPontoFuncionario;
+class QGroupBox;
+class TfrPeriodoPonto;
 class QLabel;
 class QTimer;
 class QToolBar;
@@ -55,7 +58,12 @@ public:
     // once the data modules exist).
     PaCadastroFuncionario *paginaFuncionario = nullptr;
 
+    // The period dialog, kept for the run.
+    TfrPeriodoPonto *frPeriodoPonto;
+    // The attendance page inside paPontoFuncionario (made at the first show).
+    PaPontoFuncionario *paginaPonto = nullptr;
     // The attendance period: the two labels are its only store ("dd/mm/yyyy").
+    QGroupBox *gbPeriodo;
     QLabel *lbInicioPeriodo;
     QLabel *lbFinalPeriodo;
     // The date the default period is computed from.
@@ -82,6 +90,12 @@ public:
     // attendance items enabled and the period loaded; the page shown stays.
     void miPontoFuncionarioClick();
     void miSobreSolvaneClick();
+    // "Mês anterior" / "Próximo mês": the reference date moves by whole months.
+    void moveMonth(int months);
+    // The period dialog; its closing loads the period, then the employee is recalculated.
+    void editPeriod();
+    // The main menu's marking items follow the punch grid's selected column.
+    void selectedColumnChanged(int column);
     // Tool buttons of the two pages.
     void btCartaoPontoClick();
     void btFuncionariosClick();

@@ -74,12 +74,13 @@ public:
     // (GetHorario), kept per table and weekday until a schedule table is
     // written. A weekday row missing from the table gives a day without times.
     DaySchedule scheduleOf(double cracha, const QDate &day);
+    // The absence reason of a code (nullptr when none), kept until the reasons registry is written.
+    const AbsenceReason *reason(int code);
 
 private:
     struct EvaluationFields;
     struct ScheduleFields;
     void declareFields();
-    const AbsenceReason *reason(int code);
     DaySchedule readSchedule(double cracha, const QDate &day);
     EvaluationFields &evaluationFields(Cursor &c);
 

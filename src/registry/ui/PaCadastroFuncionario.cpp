@@ -1,4 +1,5 @@
 #include "registry/ui/PaCadastroFuncionario.h"
+#include "platform/ui/TitleBar.h"
 #include "data/TDmCadastro.h"
 #include "engine/Cursor.h"
 #include "platform/MessageService.h"
@@ -34,16 +35,6 @@ const QString &atencao()
 {
     static const QString text = QString::fromUtf8("Atenção");
     return text;
-}
-
-// The dark title bars of the page ("  Cadastro de Funcionário").
-QLabel *titleBar(const char *name, const QString &text, QWidget *parent)
-{
-    auto *bar = new QLabel(text, parent);
-    bar->setObjectName(QString::fromLatin1(name));
-    bar->setAutoFillBackground(true);
-    bar->setStyleSheet(QStringLiteral("QLabel { background: #3F5F7F; color: white; font-weight: bold; padding: 3px; }"));
-    return bar;
 }
 
 // The two glyphs of the list lock button: a padlock closed (list locked) or open.

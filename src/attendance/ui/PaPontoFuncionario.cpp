@@ -1,0 +1,484 @@
+#include "attendance/ui/PaPontoFuncionario.h"
+
+#include "calc/Redefinition.h"
+#include "data/TDmCadastro.h"
+#include "data/TDmPonto.h"
+#include "engine/DataSource.h"
+#include "platform/CursorAction.h"
+#include "platform/MessageService.h"
+#include "platform/ui/CursorTableModel.h"
+#include "platform/ui/DbNavigator.h"
+#include "platform/ui/TitleBar.h"
+#include "settings/Catalogue.h"
+#include "settings/Configuracao.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kGridFields[kPunchGridColumns] = {
+    "ValorDtPonto", "ValorPonto1",    "ValorPonto2",      "ValorPonto3",      "ValorPonto4",
+    "ValorPonto5",  "ValorPonto6",    "HoraTrabalhada",   "HoraFaltosa",      "Atraso",
+    "HoraExtra",    "HoraExtraFolga", "HoraExtraNoturna", "HoraExtraFolgaNoturna", "HoraNoturna"};
+
+// Title colours of the column header and of the totals row's sums (hours columns 7-14).
+const QColor kHoursColours[8] = {Qt::black,           QColor(gridcolour::Red),  QColor(gridcolour::Grey),
+                                 QColor(gridcolour::Blue), QColor(gridcolour::Blue), QColor(gridcolour::Blue),
+                                 QColor(gridcolour::Blue), QColor(gridcolour::Maroon)};
+const char *const kHoursHints[8] = {"Hora Trabalhada",    "Hora Faltosa",        "Atraso",
+                                    "Hora Extra Normal",  "Hora Extra de Folga", "Hora Extra Noturna",
+                                    "Hora Extra de Folga Noturna", "Hora Noturna"};
+
+// The grid paints its own selected cell (silver): the style's highlight is left out.
+class PlainSelectionDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    }
+};
+
+// A one-row grid of fixed texts: the headers and the totals row.
+QTableWidget *textRow(const char *name, int columns, QWidget *parent)
+{
+    auto *t = new QTableWidget(1, columns, parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->horizontalHeader()->hide();
+    t->verticalHeader()->hide();
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionMode(QAbstractItemView::NoSelection);
+    t->setFocusPolicy(Qt::NoFocus);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int c = 0; c < columns; ++c) {
+        auto *item = new QTableWidgetItem;
+        item->setTextAlignment(Qt::AlignCenter);
+        t->setItem(0, c, item);
+    }
+    t->setFixedHeight(t->verticalHeader()->defaultSectionSize() + 2);
+    t->setRowHeight(0, t->verticalHeader()->defaultSectionSize());
+    return t;
+}
+
+// A label showing one field of a cursor's current record.
+class DbText : public QLabel {
+public:
+    DbText(const char *name, Cursor *cursor, const QString &field, QWidget *parent)
+        : QLabel(parent), source_(cursor), field_(field)
+    {
+        setObjectName(QString::fromLatin1(name));
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setMinimumWidth(60);
+        source_.onDataChange = source_.onScroll = source_.onStateChange = [this] { show(); };
+        source_.onFieldChange = [this](Field *) { show(); };
+        show();
+    }
+    void show()
+    {
+        Cursor *c = source_.dataSet();
+        Field *f = c && c->active() && !c->isEmpty() ? c->findField(field_) : nullptr;
+        setText(f ? f->displayText() : QString());
+    }
+
+private:
+    DataSource source_;
+    QString field_;
+};
+
+QToolButton *periodButton(const char *name, const QString &text, const QString &hint, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    return b;
+}
+
+} // namespace
+
+struct PaPontoFuncionario::Sources {
+    DataSource punches;
+};
+
+// ---------------------------------------------------------------- the grid view
+
+PunchGridView::PunchGridView(PaPontoFuncionario &page, QWidget *parent) : QTableView(parent), page_(page) {}
+
+void PunchGridView::mousePressEvent(QMouseEvent *event)
+{
+    QTableView::mousePressEvent(event);
+    page_.gridPressed(event->button(), event->modifiers());
+}
+
+void PunchGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    page_.gridReleased(event->position().toPoint(), event->button(), event->modifiers());
+}
+
+void PunchGridView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_X) {
+        page_.cutPunch();
+        return;
+    }
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_V) {
+        page_.pastePunch();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void PunchGridView::keyReleaseEvent(QKeyEvent *event)
+{
+    QTableView::keyReleaseEvent(event);
+    page_.keyReleased();
+}
+
+// ---------------------------------------------------------------- the page
+
+PaPontoFuncionario::PaPontoFuncionario(TDmCadastro &cadastro, TDmPonto &ponto, QGroupBox *gbPeriodo,
+                                       QWidget *parent)
+    : QWidget(parent), cadastro_(cadastro), ponto_(ponto), sources_(std::make_unique<Sources>())
+{
+    setObjectName(QStringLiteral("PaPontoFuncionario"));
+
+    // The employee list's navigation: the day stays the same for the next employee.
+    dbnFuncionario = new DbNavigator(this);
+    dbnFuncionario->setObjectName(QStringLiteral("dbnPontoFuncionario"));
+    for (auto b : {DbNavigator::Insert, DbNavigator::Delete, DbNavigator::Post, DbNavigator::Cancel})
+        dbnFuncionario->setButtonVisible(b, false);
+    dbnFuncionario->setButtonName(DbNavigator::First, QStringLiteral("sbPrimeiro"), QStringLiteral("Primeiro registro"));
+    dbnFuncionario->setButtonName(DbNavigator::Prior, QStringLiteral("sbAnterior"), QStringLiteral("Registro anterior"));
+    dbnFuncionario->setButtonName(DbNavigator::Next, QStringLiteral("sbProximo"), QStringLiteral("Próximo registro"));
+    dbnFuncionario->setButtonName(DbNavigator::Last, QStringLiteral("sbUltimo"), QStringLiteral("Último registro"));
+    dbnFuncionario->setCursor(&cadastro_.tbFuncionario);
+    dbnFuncionario->beforeAction = [this](DbNavigator::Button) {
+        Cursor &p = ponto_.tbPonto;
+        rememberedDay_ = p.active() && !p.isEmpty() ? p["DtPonto"].asDate() : QDate();
+    };
+    dbnFuncionario->afterAction = [this](DbNavigator::Button) {
+        Cursor &f = cadastro_.tbFuncionario;
+        if (rememberedDay_.isValid() && !f.isEmpty())
+            runCursorAction([&] { ponto_.tbPonto.findKey({f["Cracha"].asFloat(), rememberedDay_}); });
+        RecalculaFuncionarioAtual(ponto_);
+    };
+
+    gbHorario = new QGroupBox(QString::fromUtf8(" Horário "), this);
+    gbHorario->setObjectName(QStringLiteral("gbHorario"));
+    dbtTabelaUsada = new DbText("dbtTabelaUsada", &ponto_.tbPonto, QStringLiteral("TabelaUsada"), gbHorario);
+    dbtTabelaUsada->setMinimumWidth(200);
+    (new QHBoxLayout(gbHorario))->addWidget(dbtTabelaUsada);
+
+    gbFuncionario = new QGroupBox(QString::fromUtf8(" Funcionário "), this);
+    gbFuncionario->setObjectName(QStringLiteral("gbFuncionario"));
+    dbtCracha = new DbText("dbtCracha", &cadastro_.tbFuncionario, QStringLiteral("Cracha"), gbFuncionario);
+    dbtCracha->setMinimumWidth(dbtCracha->fontMetrics().horizontalAdvance(QStringLiteral("00000000000")) + 8);
+    dbtNome = new DbText("dbtNome", &cadastro_.tbFuncionario, QStringLiteral("Nome"), gbFuncionario);
+    dbtNome->setMinimumWidth(220);
+    dbtDescCargo = new DbText("dbtDescCargo", &cadastro_.tbFuncionario, QStringLiteral("DescCargo"), gbFuncionario);
+    dbtDescCargo->setMinimumWidth(140);
+    auto *funcionario = new QHBoxLayout(gbFuncionario);
+    funcionario->addWidget(dbtCracha);
+    funcionario->addWidget(dbtNome, 1);
+    funcionario->addWidget(dbtDescCargo);
+
+    sbMesAnterior = periodButton("sbMesAnterior", QStringLiteral("◀"), QString::fromUtf8("Mês anterior"), gbPeriodo);
+    sbEditaPeriodo = periodButton("sbEditaPeriodo", QStringLiteral("…"),
+                                  QString::fromUtf8("Configura o período do apontamento"), gbPeriodo);
+    sbMesPosterior = periodButton("sbMesPosterior", QStringLiteral("▶"), QString::fromUtf8("Próximo mês"), gbPeriodo);
+    if (auto *periodo = qobject_cast<QHBoxLayout *>(gbPeriodo->layout())) {
+        periodo->insertWidget(0, sbMesAnterior);
+        periodo->addWidget(sbMesPosterior);
+        periodo->addWidget(sbEditaPeriodo);
+    }
+    connect(sbMesAnterior, &QToolButton::clicked, this, [this] { if (onMoveMonth) onMoveMonth(-1); });
+    connect(sbMesPosterior, &QToolButton::clicked, this, [this] { if (onMoveMonth) onMoveMonth(1); });
+    connect(sbEditaPeriodo, &QToolButton::clicked, this, [this] { if (onEditPeriod) onEditPeriod(); });
+
+    lbPontoFuncionario = titleBar("lbPontoFuncionario", QString::fromUtf8("  Ponto do Funcionário"), this);
+
+    sgCabecalhoPontoFuncionario = textRow("sgCabecalhoPontoFuncionario", 5, this);
+    sgPontoFuncionario = textRow("sgPontoFuncionario", kPunchGridColumns, this);
+    for (int i = 0; i < 8; ++i) {
+        QTableWidgetItem *title = sgPontoFuncionario->item(0, 7 + i);
+        title->setForeground(kHoursColours[i]);
+        title->setToolTip(QString::fromLatin1(kHoursHints[i]));
+    }
+
+    gradeArea_ = new QWidget(this);
+    gradeArea_->setObjectName(QStringLiteral("paGrade"));
+    rxdbgPontoFuncionario = new PunchGridView(*this, gradeArea_);
+    rxdbgPontoFuncionario->setObjectName(QStringLiteral("rxdbgPontoFuncionario"));
+    model = new CursorTableModel(&ponto_.tbPonto, rxdbgPontoFuncionario);
+    for (const char *field : kGridFields)
+        model->addColumn(QString::fromLatin1(field), QString(), Qt::AlignCenter, true);
+    model->setReadOnly(true);
+    model->cellParams = [this](int row, int column, int role, const CursorTableModel::RowValues &values) -> QVariant {
+        if (role != Qt::ForegroundRole && role != Qt::BackgroundRole)
+            return {};
+        const CellColours c = PunchCellColours(
+            punchCell(row, column, values),
+            {configuracao().cbCalculoHoraFaltosa_Checked, !toleranceMarking || toleranceMarking()});
+        return role == Qt::ForegroundRole ? QVariant(QColor::fromRgba(c.font))
+                                          : QVariant(QColor::fromRgba(c.background));
+    };
+    rxdbgPontoFuncionario->setModel(model);
+    rxdbgPontoFuncionario->setItemDelegate(new PlainSelectionDelegate(rxdbgPontoFuncionario));
+    rxdbgPontoFuncionario->horizontalHeader()->hide();
+    rxdbgPontoFuncionario->verticalHeader()->hide();
+    rxdbgPontoFuncionario->setShowGrid(false);
+    rxdbgPontoFuncionario->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rxdbgPontoFuncionario->setSelectionMode(QAbstractItemView::SingleSelection);
+    rxdbgPontoFuncionario->setSelectionBehavior(QAbstractItemView::SelectItems);
+    rxdbgPontoFuncionario->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rxdbgPontoFuncionario->verticalHeader()->setDefaultSectionSize(sgPontoFuncionario->rowHeight(0));
+    model->bindView(rxdbgPontoFuncionario);
+    // The row of a selected date cell is drawn highlighted: a new current cell redraws the grid.
+    connect(rxdbgPontoFuncionario->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { rxdbgPontoFuncionario->viewport()->update(); });
+    sources_->punches.setDataSet(&ponto_.tbPonto);
+    sources_->punches.onDataChange = [this] { placeTotals(); };
+
+    sgTotalPontoFuncionario = textRow("sgTotalPontoFuncionario", 10, gradeArea_);
+    for (int i = 0; i < 8; ++i)
+        sgTotalPontoFuncionario->item(0, 2 + i)->setForeground(kHoursColours[i]);
+    sgTotalPontoFuncionario->item(0, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(dbnFuncionario, 0, Qt::AlignBottom);
+    top->addWidget(gbHorario);
+    top->addWidget(gbFuncionario, 1);
+    top->addWidget(gbPeriodo);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+    root->setSpacing(2);
+    root->addLayout(top);
+    root->addWidget(lbPontoFuncionario);
+    root->addWidget(sgCabecalhoPontoFuncionario);
+    root->addWidget(sgPontoFuncionario);
+    root->addWidget(gradeArea_, 1);
+    applyLanguage();
+}
+
+PaPontoFuncionario::~PaPontoFuncionario() = default;
+
+void PaPontoFuncionario::applyLanguage()
+{
+    const Catalogue &cat = catalogue("TfrPrincipalSolvane");
+    const QString groups[5] = {QString(), QString::fromUtf8("1º Periodo"), QString::fromUtf8("2º Periodo"),
+                               QStringLiteral("Extra"), QStringLiteral("Totalizadores")};
+    for (int c = 0; c < 5; ++c)
+        sgCabecalhoPontoFuncionario->item(0, c)->setText(groups[c]);
+    const char *const keys[kPunchGridColumns] = {"STR_31", "STR_32", "STR_33", "STR_32", "STR_33",
+                                                 "STR_32", "STR_33", "STR_34", "STR_35", "STR_36",
+                                                 "STR_37", "STR_38", "STR_39", "STR_40", "STR_41"};
+    for (int c = 0; c < kPunchGridColumns; ++c)
+        sgPontoFuncionario->item(0, c)->setText(cat.text(QString::fromLatin1(keys[c])));
+}
+
+int PaPontoFuncionario::selectedColumn() const
+{
+    const QModelIndex current = rxdbgPontoFuncionario->currentIndex();
+    return current.isValid() ? current.column() : 0;
+}
+
+PunchCell PaPontoFuncionario::punchCell(int row, int column, const std::vector<QVariant> &values) const
+{
+    Cursor &p = ponto_.tbPonto;
+    auto value = [&](const QString &name) -> QVariant {
+        Field *f = p.findField(name);
+        return f && size_t(f->index()) < values.size() ? values[size_t(f->index())] : QVariant();
+    };
+    auto time = [&](const QString &name) -> OptTime {
+        const QVariant v = value(name);
+        return v.isNull() || !v.isValid() ? OptTime() : OptTime(v.toDouble());
+    };
+    PunchCell cell;
+    cell.column = column;
+    cell.text = model->index(row, column).data().toString();
+    const QModelIndex current = rxdbgPontoFuncionario->currentIndex();
+    cell.selected = current.isValid() && current.row() == row && current.column() == column;
+    cell.markedDay = current.isValid() && current.column() == 0 && current.row() == row;
+    cell.diaFaltoso = value(QStringLiteral("DiaFaltoso")).toBool();
+    cell.verde = value(QStringLiteral("Verde")).toBool();
+    if (column >= 1 && column <= 4) {
+        const QVariant abono = value(TDmPonto::slotName("CodAbono", column));
+        if (!abono.isNull() && abono.isValid()) {
+            cell.codAbono = abono.toInt();
+            const AbsenceReason *reason = ponto_.reason(*cell.codAbono);
+            cell.reasonCountsAsMissing = reason && reason->Computa == QString::fromUtf8("Horas faltosas");
+        }
+        cell.codTotalizador = value(TDmPonto::slotName("CodTotalizador", column)).toInt();
+        cell.horaPonto = time(TDmPonto::slotName("HoraPonto", column));
+        const char *const scheduled[4] = {"EntManha", "SaiManha", "EntTarde", "SaiTarde"};
+        cell.scheduled = time(QString::fromLatin1(scheduled[column - 1]));
+        const bool entry = column == 1 || column == 3;
+        cell.tolAntes = time(entry ? QStringLiteral("TolAntEnt") : QStringLiteral("TolAntSai"));
+        cell.tolApos = time(entry ? QStringLiteral("TolApoEnt") : QStringLiteral("TolApoSai"));
+    }
+    return cell;
+}
+
+// ---------------------------------------------------------------- layout
+
+void PaPontoFuncionario::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    AjustaColunas();
+}
+
+void PaPontoFuncionario::AjustaColunas()
+{
+    const GridWidths w = AjustaColunasWidths(sgCabecalhoPontoFuncionario->width());
+    for (int c = 0; c < 5; ++c)
+        sgCabecalhoPontoFuncionario->setColumnWidth(c, w.groupHeader[size_t(c)]);
+    for (int c = 0; c < kPunchGridColumns; ++c) {
+        sgPontoFuncionario->setColumnWidth(c, w.grid[size_t(c)]);
+        rxdbgPontoFuncionario->setColumnWidth(c, w.grid[size_t(c)]);
+    }
+    for (int c = 0; c < 10; ++c)
+        sgTotalPontoFuncionario->setColumnWidth(c, w.totals[size_t(c)]);
+    placeTotals();
+}
+
+void PaPontoFuncionario::placeTotals()
+{
+    // Under the last day when the days fit in the grid, otherwise at the bottom.
+    const QRect area = gradeArea_->rect();
+    const int rowHeight = sgPontoFuncionario->height();
+    const int totalsHeight = sgTotalPontoFuncionario->height();
+    const int n = ponto_.tbPonto.active() ? ponto_.tbPonto.recordCount() : 0;
+    const int daysHeight = n * (rowHeight - 1);
+    if (daysHeight > 0 && area.height() - rowHeight >= daysHeight) {
+        rxdbgPontoFuncionario->setGeometry(area);
+        sgTotalPontoFuncionario->setGeometry(0, n * rxdbgPontoFuncionario->rowHeight(0), area.width() - 16,
+                                             totalsHeight);
+    } else {
+        rxdbgPontoFuncionario->setGeometry(0, 0, area.width(), std::max(0, area.height() - totalsHeight));
+        sgTotalPontoFuncionario->setGeometry(0, area.height() - totalsHeight, area.width(), totalsHeight);
+    }
+    sgTotalPontoFuncionario->raise();
+}
+
+void PaPontoFuncionario::showTotals(const PeriodTotals &totals, int)
+{
+    const QStringList cells = totals.cells();
+    for (int c = 0; c < 10 && c < cells.size(); ++c)
+        sgTotalPontoFuncionario->item(0, c)->setText(cells[c]);
+    placeTotals();
+}
+
+// ---------------------------------------------------------------- moving a punch
+
+QString PaPontoFuncionario::cellText(int row, int column) const
+{
+    return model->index(row, column).data().toString();
+}
+
+void PaPontoFuncionario::startMove(int row, int column)
+{
+    move.row = row;
+    move.column = column;
+    move.text = cellText(row, column);
+    move.date = ponto_.tbPonto.active() && !ponto_.tbPonto.isEmpty() ? ponto_.tbPonto["DtPonto"].asDate() : QDate();
+    // Only a time can move; a cell without one leaves nothing pending.
+    if (!TryParseClock(move.text)) {
+        move.text.clear();
+        move.date = QDate();
+    }
+}
+
+bool PaPontoFuncionario::dropPunch(int row, int targetColumn)
+{
+    if (row != move.row || targetColumn < 1 || targetColumn > 6 || move.column < 1 || move.column > 6 ||
+        HoldsMovablePunch(cellText(row, targetColumn)) || move.text.isEmpty() || move.text == QLatin1String("0"))
+        return false;
+    Cursor &p = ponto_.tbPonto;
+    const double punch = ParseClock(move.text);
+    const int source = move.column;
+    const bool moved = runCursorAction([&] {
+        p.edit();
+        TDmPonto::HoraPonto(p, targetColumn).setAsFloat(punch);
+        TDmPonto::HoraPonto(p, source).clear();
+        p.post();
+    });
+    if (!moved) {
+        if (p.state() == DataSetState::Edit)
+            p.cancel();
+        return false;
+    }
+    move = Move{};
+    showMessage(QString::fromUtf8("Devido a mudança na marcação de ponto, os cálculos devem ser refeitos."),
+                QString::fromUtf8("Atenção"), MsgIcon::Information);
+    return true;
+}
+
+void PaPontoFuncionario::gridPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = rxdbgPontoFuncionario->currentIndex();
+    if (!current.isValid())
+        return;
+    if (onSelectedColumn)
+        onSelectedColumn(current.column());
+    if (current.column() > 6)
+        rxdbgPontoFuncionario->setCurrentIndex(model->index(current.row(), 6));
+    const int column = rxdbgPontoFuncionario->currentIndex().column();
+    if (column >= 1 && column <= 6 && button == Qt::LeftButton && modifiers == Qt::ControlModifier &&
+        HoldsMovablePunch(cellText(current.row(), column))) {
+        rxdbgPontoFuncionario->viewport()->setCursor(Qt::DragMoveCursor);
+        startMove(current.row(), column);
+    }
+    rxdbgPontoFuncionario->viewport()->update();
+}
+
+void PaPontoFuncionario::gridReleased(const QPoint &at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    rxdbgPontoFuncionario->viewport()->unsetCursor();
+    if (button != Qt::LeftButton || modifiers != Qt::ControlModifier)
+        return;
+    const QModelIndex target = rxdbgPontoFuncionario->indexAt(at);
+    if (target.isValid())
+        dropPunch(target.row(), target.column());
+}
+
+void PaPontoFuncionario::cutPunch()
+{
+    const QModelIndex current = rxdbgPontoFuncionario->currentIndex();
+    if (current.isValid() && current.column() >= 1 && current.column() <= 6)
+        startMove(current.row(), current.column());
+}
+
+void PaPontoFuncionario::pastePunch()
+{
+    const QModelIndex current = rxdbgPontoFuncionario->currentIndex();
+    if (current.isValid())
+        dropPunch(current.row(), current.column());
+}
+
+void PaPontoFuncionario::keyReleased()
+{
+    const QModelIndex current = rxdbgPontoFuncionario->currentIndex();
+    if (!current.isValid())
+        return;
+    if (onSelectedColumn)
+        onSelectedColumn(current.column());
+    // The keyboard rests on the date and the first four punches.
+    if (current.column() > 4)
+        rxdbgPontoFuncionario->setCurrentIndex(model->index(current.row(), 4));
+    rxdbgPontoFuncionario->viewport()->update();
+}

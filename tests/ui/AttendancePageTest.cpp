@@ -1,0 +1,198 @@
+// The attendance page of the main window: the employee's days of the period
+// in the punch grid with their colours and totals, the month buttons, and
+// moving a punch between the slots of a day by keyboard and by mouse. Set
+// VYMAR_RENDER_DIR to get a picture of the page.
+#include "app/TfrPrincipalSolvane.h"
+#include "attendance/ui/PaPontoFuncionario.h"
+#include "data/TDmPonto.h"
+#include "platform/ui/CursorTableModel.h"
+#include "settings/Language.h"
+#include "support/DataFixture.h"
+#include "support/ScriptedMessageService.h"
+#include "support/WindowTesting.h"
+
+#include <QLabel>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+class AttendancePageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DataFixture> data;
+    std::unique_ptr<TDmPonto> ponto;
+    std::unique_ptr<ScriptedMessageService> messages;
+    std::unique_ptr<TfrPrincipalSolvane> main;
+
+    PaPontoFuncionario &page() { return *main->paginaPonto; }
+    PunchGridView *grid() { return page().rxdbgPontoFuncionario; }
+    QString cell(int row, int column) { return page().model->index(row, column).data().toString(); }
+    QColor colour(int row, int column, int role) { return page().model->index(row, column).data(role).value<QColor>(); }
+    int rowOf(const QDate &day)
+    {
+        for (int r = 0; r < page().model->rowCount(); ++r)
+            if (cell(r, 0).endsWith(day.toString("dd/MM")))
+                return r;
+        return -1;
+    }
+    void select(int row, int column)
+    {
+        grid()->setFocus();
+        grid()->setCurrentIndex(page().model->index(row, column));
+    }
+    // Punches of a stored day, through a cursor of the test.
+    void storeDay(const QDate &day, std::array<const char *, 4> punches)
+    {
+        Cursor c(data->dm().dbCadastro, "tbTesteDia", "Ponto");
+        c.open();
+        c.append();
+        c["Cracha"].setAsFloat(5);
+        c["DtPonto"].setAsDate(day);
+        for (int n = 1; n <= 4; ++n)
+            if (*punches[size_t(n - 1)])
+                TDmPonto::HoraPonto(c, n).setAsFloat(ParseClock(punches[size_t(n - 1)]));
+        c.post();
+    }
+    QString stored(const QDate &day, int slot)
+    {
+        Cursor c(data->dm().dbCadastro, "tbTesteLeitura", "Ponto");
+        c.open();
+        if (!c.locate("Cracha;DtPonto", {5.0, day}))
+            return "missing";
+        Field &h = TDmPonto::HoraPonto(c, slot);
+        return h.isNull() ? QString("-") : ClockText(h.asFloat());
+    }
+
+private slots:
+    void init()
+    {
+        data = std::make_unique<DataFixture>();   // today 15/05/2024
+        std::vector<DataFixture::WeekRow> week = {{1, "", "", "", "", "", "", true, false},
+                                                  {7, "", "", "", "", "", "", true, false}};
+        for (int dia = 2; dia <= 6; ++dia)
+            week.push_back({dia, "08:00", "12:00", "13:00", "17:00", "", "", false, false});
+        data->addTabela(1, QString::fromUtf8("Comercial"), week);
+        data->addFuncionario(5, QString::fromUtf8("Márcia Conceição"));
+        data->addAgendamento(5, 1, QDate(2024, 1, 1));
+        storeDay(QDate(2024, 5, 6), {"07:58", "12:00", "", "17:00"});
+        storeDay(QDate(2024, 5, 7), {"07:40", "12:00", "13:00", "17:00"});
+        data->refreshAll();
+        ponto = std::make_unique<TDmPonto>(data->dm());
+        ponto->tbPonto.open();
+        messages = std::make_unique<ScriptedMessageService>();
+        setActiveLanguage(kPortugues);
+        main = std::make_unique<TfrPrincipalSolvane>();
+        main->setWindowState(Qt::WindowNoState);
+        main->resize(1280, 760);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        main->Timer->stop();
+        QVERIFY(main->paginaPonto);
+    }
+    void cleanup()
+    {
+        main.reset();
+        ponto.reset();
+        messages.reset();
+        data.reset();
+    }
+
+    void periodDaysHeadersAndTotals()
+    {
+        QCOMPARE(main->lbInicioPeriodo->text(), QString("01/05/2024"));
+        QCOMPARE(main->lbFinalPeriodo->text(), QString("14/05/2024"));
+        QCOMPARE(page().model->rowCount(), 14);
+        QCOMPARE(cell(0, 0), QString("Q 01/05"));
+        const int monday = rowOf(QDate(2024, 5, 6));
+        QCOMPARE(cell(monday, 1), QString("07:58"));
+        QCOMPARE(cell(monday, 3), QString(""));
+        QStringList titles;
+        for (int c = 0; c < kPunchGridColumns; ++c)
+            titles << page().sgPontoFuncionario->item(0, c)->text();
+        QCOMPARE(titles.join('|'), QString::fromUtf8("Data|Entrada|Saída|Entrada|Saída|Entrada|Saída|H.Trabalhada|"
+                                                     "H.Faltosa|Atraso|E.Normal|E.Folga|E.Noturna|EF Noturna|"
+                                                     "H.Noturna"));
+        QCOMPARE(page().sgCabecalhoPontoFuncionario->item(0, 4)->text(), QString("Totalizadores"));
+        QVERIFY(page().sgTotalPontoFuncionario->item(0, 0)->text().startsWith("Dias Faltosos: "));
+        QCOMPARE(page().sgTotalPontoFuncionario->item(0, 1)->text(), QString("Totais ==>"));
+        QCOMPARE(page().dbtNome->text(), QString::fromUtf8("Márcia Conceição"));
+        // The widths follow the group header's width, the date taking what is left.
+        const GridWidths w = AjustaColunasWidths(page().sgCabecalhoPontoFuncionario->width());
+        QCOMPARE(grid()->columnWidth(1), w.punch);
+        QCOMPARE(grid()->columnWidth(7), w.hours);
+        // Twenty minutes early against no tolerance: out of tolerance, yellow.
+        const int tuesday = rowOf(QDate(2024, 5, 7));
+        QCOMPARE(colour(tuesday, 1, Qt::BackgroundRole), QColor(Qt::yellow));
+        QCOMPARE(colour(tuesday, 2, Qt::BackgroundRole), QColor(Qt::white));
+        render(*main, "attendance_page_pt");
+    }
+
+    void monthButtonsMoveThePeriod()
+    {
+        page().sbMesAnterior->click();
+        QCOMPARE(main->lbInicioPeriodo->text(), QString("01/04/2024"));
+        QCOMPARE(main->lbFinalPeriodo->text(), QString("30/04/2024"));
+        QCOMPARE(page().model->rowCount(), 30);
+        page().sbMesPosterior->click();
+        page().sbMesPosterior->click();
+        QCOMPARE(main->lbInicioPeriodo->text(), QString("01/06/2024"));   // not clipped to yesterday
+        QCOMPARE(main->lbFinalPeriodo->text(), QString("30/06/2024"));
+    }
+
+    void punchMovesWithCutAndPaste()
+    {
+        const QDate day(2024, 5, 6);
+        const int monday = rowOf(day);
+        select(monday, 1);
+        QTest::keyClick(grid(), Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(page().move.text, QString("07:58"));
+        // A slot holding a time takes nothing.
+        select(monday, 2);
+        QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(stored(day, 2), QString("12:00"));
+        QVERIFY(messages->shown.empty());
+        // Another day takes nothing either.
+        select(monday + 1, 3);
+        QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(messages->shown.empty());
+        select(monday, 3);
+        QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(stored(day, 3), QString("07:58"));
+        QCOMPARE(stored(day, 1), QString("-"));
+        QCOMPARE(messages->lastText(),
+                 QString::fromUtf8("Devido a mudança na marcação de ponto, os cálculos devem ser refeitos."));
+        QVERIFY(page().move.text.isEmpty());
+        // A cell without a time leaves nothing to move.
+        select(monday, 1);
+        QTest::keyClick(grid(), Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(page().move.text.isEmpty());
+    }
+
+    void punchMovesWithCtrlDrag()
+    {
+        const QDate day(2024, 5, 6);
+        const int monday = rowOf(day);
+        const QRect from = grid()->visualRect(page().model->index(monday, 1));
+        const QRect to = grid()->visualRect(page().model->index(monday, 3));
+        QTest::mousePress(grid()->viewport(), Qt::LeftButton, Qt::ControlModifier, from.center());
+        QCOMPARE(page().move.text, QString("07:58"));
+        QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, Qt::ControlModifier, to.center());
+        QCOMPARE(stored(day, 3), QString("07:58"));
+        QCOMPARE(stored(day, 1), QString("-"));
+        QCOMPARE(int(messages->shown.size()), 1);
+    }
+
+    void keyboardRestsOnTheFirstFourPunches()
+    {
+        select(2, 4);
+        QTest::keyClick(grid(), Qt::Key_Right);
+        QCOMPARE(grid()->currentIndex().column(), 4);
+        // A click beyond the punches selects the last punch column.
+        const QRect hours = grid()->visualRect(page().model->index(2, 9));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, hours.center());
+        QCOMPARE(grid()->currentIndex().column(), 6);
+    }
+};
+
+QTEST_MAIN(AttendancePageTest)
+#include "AttendancePageTest.moc"

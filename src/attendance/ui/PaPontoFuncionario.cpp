@@ -81,7 +81,7 @@ public:
     {
         setObjectName(QString::fromLatin1(name));
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        setMinimumWidth(60);
+        setMinimumWidth(40);
         source_.onDataChange = source_.onScroll = source_.onStateChange = [this] { show(); };
         source_.onFieldChange = [this](Field *) { show(); };
         show();
@@ -181,7 +181,7 @@ PaPontoFuncionario::PaPontoFuncionario(TDmCadastro &cadastro, TDmPonto &ponto, Q
     gbHorario = new QGroupBox(QString::fromUtf8(" Horário "), this);
     gbHorario->setObjectName(QStringLiteral("gbHorario"));
     dbtTabelaUsada = new DbText("dbtTabelaUsada", &ponto_.tbPonto, QStringLiteral("TabelaUsada"), gbHorario);
-    dbtTabelaUsada->setMinimumWidth(200);
+    dbtTabelaUsada->setMinimumWidth(100);
     (new QHBoxLayout(gbHorario))->addWidget(dbtTabelaUsada);
 
     gbFuncionario = new QGroupBox(QString::fromUtf8(" Funcionário "), this);
@@ -189,9 +189,9 @@ PaPontoFuncionario::PaPontoFuncionario(TDmCadastro &cadastro, TDmPonto &ponto, Q
     dbtCracha = new DbText("dbtCracha", &cadastro_.tbFuncionario, QStringLiteral("Cracha"), gbFuncionario);
     dbtCracha->setMinimumWidth(dbtCracha->fontMetrics().horizontalAdvance(QStringLiteral("00000000000")) + 8);
     dbtNome = new DbText("dbtNome", &cadastro_.tbFuncionario, QStringLiteral("Nome"), gbFuncionario);
-    dbtNome->setMinimumWidth(220);
+    dbtNome->setMinimumWidth(80);
     dbtDescCargo = new DbText("dbtDescCargo", &cadastro_.tbFuncionario, QStringLiteral("DescCargo"), gbFuncionario);
-    dbtDescCargo->setMinimumWidth(140);
+    dbtDescCargo->setMinimumWidth(60);
     auto *funcionario = new QHBoxLayout(gbFuncionario);
     funcionario->addWidget(dbtCracha);
     funcionario->addWidget(dbtNome, 1);
@@ -261,8 +261,8 @@ PaPontoFuncionario::PaPontoFuncionario(TDmCadastro &cadastro, TDmPonto &ponto, Q
 
     auto *top = new QHBoxLayout;
     top->addWidget(dbnFuncionario, 0, Qt::AlignBottom);
-    top->addWidget(gbHorario);
-    top->addWidget(gbFuncionario, 1);
+    top->addWidget(gbHorario, 1);
+    top->addWidget(gbFuncionario, 2);
     top->addWidget(gbPeriodo);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
@@ -353,7 +353,26 @@ void PaPontoFuncionario::AjustaColunas()
     }
     for (int c = 0; c < 10; ++c)
         sgTotalPontoFuncionario->setColumnWidth(c, w.totals[size_t(c)]);
+    fitTitles();
     placeTotals();
+}
+
+void PaPontoFuncionario::fitTitles()
+{
+    // Narrow columns take a smaller font, down to 6 points, rather than cut a title.
+    QFont font = this->font();
+    for (qreal size = font.pointSizeF(); size >= 6; size -= 0.5) {
+        font.setPointSizeF(size);
+        const QFontMetrics metrics(font);
+        bool fits = true;
+        for (int c = 0; c < kPunchGridColumns && fits; ++c)
+            fits = metrics.horizontalAdvance(sgPontoFuncionario->item(0, c)->text()) + 6 <=
+                   sgPontoFuncionario->columnWidth(c);
+        if (fits)
+            break;
+    }
+    for (int c = 0; c < kPunchGridColumns; ++c)
+        sgPontoFuncionario->item(0, c)->setFont(font);
 }
 
 void PaPontoFuncionario::placeTotals()

@@ -92,6 +92,7 @@ private:
     void startMove(int row, int column);
     bool dropPunch(int row, int targetColumn);
     void placeTotals();
+    void fitTitles();
     PunchCell punchCell(int row, int column, const std::vector<QVariant> &values) const;
 
     TDmCadastro &cadastro_;

@@ -1,0 +1,358 @@
+#include "marking/ui/MarkingDialogBase.h"
+#include "calc/PeriodTotals.h"
+#include "calc/Redefinition.h"
+#include "data/TDmCadastro.h"
+#include "data/TDmPonto.h"
+#include "engine/EngineTypes.h"
+#include "platform/MessageService.h"
+#include "platform/ui/WaitCursor.h"
+#include "registry/ui/TfrFiltroFuncionarioProcura.h"
+#include "registry/ui/TfrMotivoAbono.h"
+#include "settings/Catalogue.h"
+#include "settings/Language.h"
+#include "settings/ui/ApplyLanguage.h"
+#include "time/clocktime.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// Width of the left column, where the dialog's own controls sit, designed
+// for the narrow 202-pixel dialog.
+constexpr int kColumnWidth = 188;
+
+} // namespace
+
+MarkingDialogBase::MarkingDialogBase(MarkingScope scope, TDmPonto &ponto, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      ponto_(ponto), scope_(scope)
+{
+    setModal(true);
+
+    // " Tipo de Apontamento ": the last three labels in green.
+    rgTipoApontamento = new QGroupBox(" Tipo de Apontamento ", this);
+    rgTipoApontamento->setObjectName("rgTipoApontamento");
+    auto *tipos = new QGridLayout(rgTipoApontamento);
+    tipos->setHorizontalSpacing(2);
+    tipos->setVerticalSpacing(4);
+    const char *labels[4] = {"Normal", "Folga", "DUNT", "Feriado"};
+    const char *labelNames[4] = {"lbNormal", "lbFolga", "lbDUNT", "lbFeriado"};
+    for (int i = 0; i < 4; ++i) {
+        auto *rb = new QRadioButton(rgTipoApontamento);
+        rb->setObjectName(QString("rbTipoApontamento%1").arg(i));
+        auto *lb = new QLabel(QString::fromLatin1(labels[i]), rgTipoApontamento);
+        lb->setObjectName(QString::fromLatin1(labelNames[i]));
+        if (i > 0)
+            lb->setStyleSheet("color: #008000;");
+        lb->installEventFilter(this);   // a click on the label chooses its button
+        rbTipoApontamento[size_t(i)] = rb;
+        lbTipoApontamento[size_t(i)] = lb;
+        tipos->addWidget(rb, i / 2, (i % 2) * 3);
+        tipos->addWidget(lb, i / 2, (i % 2) * 3 + 1);
+    }
+    tipos->setColumnStretch(2, 1);
+    tipos->setColumnStretch(5, 1);
+
+    // "Abono" and the button that adds a reason.
+    lbAbono = new QLabel("Abono", this);
+    lbAbono->setObjectName("lbAbono");
+    rxdblcAbono = new QComboBox(this);
+    rxdblcAbono->setObjectName("rxdblcAbono");
+    auto *reasons = new QStandardItemModel(0, 2, rxdblcAbono);
+    rxdblcAbono->setModel(reasons);
+    auto *list = new QTableView(rxdblcAbono);
+    list->horizontalHeader()->hide();
+    list->verticalHeader()->hide();
+    list->setShowGrid(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setMinimumWidth(260);
+    list->horizontalHeader()->setStretchLastSection(true);
+    rxdblcAbono->setView(list);
+    lbAbono->setBuddy(rxdblcAbono);
+    sbIncluiAbono = new QToolButton(this);
+    sbIncluiAbono->setObjectName("sbIncluiAbono");
+    sbIncluiAbono->setText("+");
+    sbIncluiAbono->setToolTip("Inclui um novo motivo de abono");
+    connect(sbIncluiAbono, &QToolButton::clicked, this, [this] { sbIncluiAbonoClick(); });
+    auto *abono = new QHBoxLayout;
+    abono->setSpacing(2);
+    abono->addWidget(rxdblcAbono, 1);
+    abono->addWidget(sbIncluiAbono);
+
+    // " Apontar/Abonar ": texts set on every showing.
+    RGApontar = new QGroupBox(" Apontar/Abonar ", this);
+    RGApontar->setObjectName("RGApontar");
+    auto *dias = new QVBoxLayout(RGApontar);
+    dias->setSpacing(2);
+    for (int i = 0; i < 3; ++i) {
+        rbApontar[size_t(i)] = new QRadioButton(RGApontar);
+        rbApontar[size_t(i)]->setObjectName(QString("rbApontar%1").arg(i));
+        dias->addWidget(rbApontar[size_t(i)]);
+    }
+
+    btOK = new QPushButton("OK", this);
+    btOK->setObjectName("btOK");
+    btOK->setDefault(true);
+    btCancelar = new QPushButton("Cancelar", this);
+    btCancelar->setObjectName("btCancelar");
+    btApontamentoColetivo = new QPushButton(this);
+    btApontamentoColetivo->setObjectName("btApontamentoColetivo");
+    connect(btOK, &QPushButton::clicked, this, [this] { btOKClick(); });
+    connect(btCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btApontamentoColetivo, &QPushButton::clicked, this, [this] { btApontamentoColetivoClick(); });
+    auto *okCancel = new QHBoxLayout;
+    okCancel->setSpacing(4);
+    okCancel->addWidget(btOK);
+    okCancel->addWidget(btCancelar);
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(4);
+    column->addWidget(rgTipoApontamento);
+    column->addWidget(lbAbono);
+    column->addLayout(abono);
+    column->addWidget(RGApontar);
+    column->addStretch(1);
+    column->addLayout(okCancel);
+    column->addWidget(btApontamentoColetivo);
+    auto *left = new QWidget(this);
+    left->setObjectName("paApontamento");
+    left->setLayout(column);
+    column->setContentsMargins(0, 0, 0, 0);
+    left->setFixedWidth(kColumnWidth);
+
+    frFiltroFuncionarioProcura = new TfrFiltroFuncionarioProcura(ponto.cadastro, this);
+    for (int i = 0; i < 5; ++i)
+        frFiltroFuncionarioProcura->selector(i)->setMinimumWidth(150);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(7, 7, 7, 7);
+    layout->setSpacing(8);
+    layout->addWidget(left);
+    layout->addWidget(frFiltroFuncionarioProcura, 1);
+    // Narrow until shown (the toggle's text comes from the dialog's catalogue then).
+    frFiltroFuncionarioProcura->setVisible(false);
+}
+
+MarkingDialogBase::~MarkingDialogBase() = default;
+
+int MarkingDialogBase::tipoApontamento() const
+{
+    for (int i = 0; i < 4; ++i)
+        if (rbTipoApontamento[size_t(i)]->isChecked())
+            return i;
+    return 0;
+}
+
+void MarkingDialogBase::setTipoApontamento(int choice) { rbTipoApontamento[size_t(qBound(0, choice, 3))]->setChecked(true); }
+
+std::optional<int> MarkingDialogBase::motivoAbono() const
+{
+    const QVariant v = rxdblcAbono->currentData();
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toInt();
+}
+
+bool MarkingDialogBase::escolheMotivoAbono(int codAbono)
+{
+    const int at = rxdblcAbono->findData(codAbono);
+    if (at < 0)
+        return false;
+    rxdblcAbono->setCurrentIndex(at);
+    return true;
+}
+
+DaySelection MarkingDialogBase::diasEscolhidos() const
+{
+    if (rbApontar[1]->isChecked())
+        return DaySelection::TodosOsDias;
+    if (rbApontar[2]->isChecked())
+        return DaySelection::MesmoDiaDaSemana;
+    return DaySelection::SomenteEsteDia;
+}
+
+void MarkingDialogBase::fillReasons()
+{
+    const std::optional<int> kept = motivoAbono();
+    auto *model = static_cast<QStandardItemModel *>(rxdblcAbono->model());
+    model->removeRows(0, model->rowCount());
+    auto *none = new QStandardItem("Sem Abono");
+    model->appendRow({none, new QStandardItem()});
+    Cursor &c = ponto_.cadastro.tbMotivoAbono;
+    if (c.active()) {
+        const Field *desc = c.findField("DescAbono");
+        const Field *code = c.findField("CodAbono");
+        for (int row = 0; desc && code && row < c.recordCount(); ++row) {
+            const std::vector<QVariant> values = c.rowValues(row);
+            const QVariant key = values[size_t(code->index())];
+            if (key.isNull())
+                continue;
+            const int codAbono = int(std::lround(key.toDouble()));
+            auto *item = new QStandardItem(values[size_t(desc->index())].toString());
+            item->setData(codAbono, Qt::UserRole);
+            auto *codeItem = new QStandardItem(QString::number(codAbono));
+            codeItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            model->appendRow({item, codeItem});
+        }
+    }
+    if (auto *view = qobject_cast<QTableView *>(rxdblcAbono->view()))
+        view->resizeColumnToContents(1);
+    rxdblcAbono->setCurrentIndex(0);
+    if (kept)
+        escolheMotivoAbono(*kept);
+}
+
+void MarkingDialogBase::setWide(bool wide)
+{
+    wide_ = wide;
+    frFiltroFuncionarioProcura->setVisible(wide);
+    const Catalogue &cat = catalogue(catalogueName());
+    btApontamentoColetivo->setText(cat.text(wide ? "STR_11" : "STR_01"));
+    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
+    int width = MarkingDialogWidth(wide, dpi);
+    // The narrow width holds the left column; the filter frame may need more
+    // than the designed width with the platform's fonts, and is never cut.
+    layout()->activate();
+    width = std::max(width, layout()->minimumSize().width());
+    setFixedWidth(width);
+    setFixedHeight(layout()->minimumSize().height());
+}
+
+void MarkingDialogBase::btApontamentoColetivoClick()
+{
+    setWide(!wide_);
+    ApplyLanguage(frFiltroFuncionarioProcura, catalogue("TfrFiltroFuncionarioProcura"), activeLanguage());
+}
+
+void MarkingDialogBase::showEvent(QShowEvent *event)
+{
+    // 1. Narrow.
+    setWide(false);
+    // 2. "Normal", no reason, the filter frame reset.
+    setTipoApontamento(0);
+    fillReasons();
+    rxdblcAbono->setCurrentIndex(0);
+    frFiltroFuncionarioProcura->LimpaFiltro();
+    // 3. The day choices from the current day record's weekday.
+    Cursor &p = ponto_.tbPonto;
+    chosen_ = p.active() && !p.isEmpty() && !p.eof() ? p["DtPonto"].asDate() : QDate();
+    const Catalogue &cat = catalogue(catalogueName());
+    rbApontar[0]->setText(cat.text("STR_02"));
+    rbApontar[1]->setText(cat.text("STR_03"));
+    rbApontar[2]->setText(chosen_.isValid() ? cat.text(WeekdayChoiceKey(chosen_)) : QString());
+    rbApontar[0]->setChecked(true);
+    prepareShow();
+    // 4. The language.
+    ApplyLanguage(this, cat, activeLanguage());
+    QDialog::showEvent(event);
+    btOK->setFocus();
+}
+
+MarkingRequest MarkingDialogBase::request() const
+{
+    MarkingRequest r;
+    r.scope = scope_;
+    r.typeCode = MarkingTypeCode(tipoApontamento());
+    r.reason = motivoAbono();
+    r.selection = diasEscolhidos();
+    r.chosen = chosen_;
+    const AttendanceView *view = ponto_.view;
+    auto labelDate = [](const QString &text) {
+        const std::optional<double> d = TryParseDate(text);
+        return d ? ValueToDate(*d) : QDate();
+    };
+    const QDate first = view ? labelDate(view->periodStartText()) : QDate();
+    const QDate last = view ? labelDate(view->periodEndText()) : QDate();
+    std::tie(r.start, r.end) = MarkingDateRange(r.selection, chosen_, first, last);
+    return r;
+}
+
+void MarkingDialogBase::btOKClick()
+{
+    const MarkingRequest r = request();
+    const int affected = frFiltroFuncionarioProcura->lbQtdFunc->text().toInt();
+    const bool collective = IsCollectiveMarking(affected, wide_);
+    if (collective) {
+        const Catalogue &cat = catalogue(catalogueName());
+        const QString text = CollectiveConfirmationText(cat.text("STR_12"), affected, cat.text("STR_13"));
+        if (cat.messageBox(text, QString(), MsgIcon::Warning, mbYes | mbNo) != mbYes)
+            return;
+    }
+    QString failure;
+    try {
+        WaitCursor wait;
+        if (collective)
+            MarkCollective(ponto_, r, frFiltroFuncionarioProcura->filterText(), busyWindow);
+        else
+            MarkIndividual(ponto_, r);
+    } catch (const SilentAbort &) {
+        return;   // a handler refused the write and said why
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!failure.isEmpty()) {
+        // The dialog stays open; the records marked so far keep their marks.
+        showMessage(failure, QString(), MsgIcon::Error);
+        return;
+    }
+    ponto_.cadastro.tbFuncionarioProcura.setFiltered(false);
+    accept();
+}
+
+void MarkingDialogBase::sbIncluiAbonoClick()
+{
+    if (IncluiMotivoAbono) {
+        IncluiMotivoAbono();
+    } else {
+        if (!ownReasons_)
+            ownReasons_ = new TfrMotivoAbono(ponto_.cadastro, this);
+        ownReasons_->DataSource_ = &ponto_.cadastro.dsMotivoAbono;
+        ownReasons_->Modo = QStringLiteral("Inserir");
+        ownReasons_->setWindowTitle(catalogue("TfrPrincipalSolvane").text("STR_29"));
+        ownReasons_->exec();
+    }
+    fillReasons();
+}
+
+void MarkingDialogBase::done(int result)
+{
+    if (result != QDialog::Accepted) {
+        Cursor &p = ponto_.tbPonto;
+        if (p.active() && (p.state() == DataSetState::Edit || p.state() == DataSetState::Insert))
+            p.cancel();
+    }
+    QDialog::done(result);
+    try {
+        afterClose();
+        ponto_.AtualizaPeriodo();
+    } catch (const SilentAbort &) {
+    } catch (const std::exception &e) {
+        showMessage(QString::fromUtf8(e.what()), QString(), MsgIcon::Error);
+    }
+}
+
+bool MarkingDialogBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < 4; ++i)
+            if (watched == lbTipoApontamento[size_t(i)] && isEnabled()) {
+                rbTipoApontamento[size_t(i)]->setChecked(true);
+                return true;
+            }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// What the day marking dialog (frApontarDia) and the period marking dialog
+// (frApontarPeriodo) share: the marking type, the absence reason, the day
+// selection, the collective toggle that widens the dialog to show the
+// employee filter frame, and "OK", which marks the chosen days of the
+// current employee or, after a confirmation, of every filtered employee.
+// Both are created once and reused; each showing starts afresh.
+#include "marking/DayMarking.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class TDmPonto;
+class TfrFiltroFuncionarioProcura;
+class TfrMotivoAbono;
+
+class MarkingDialogBase : public QDialog {
+    Q_OBJECT
+public:
+    ~MarkingDialogBase() override;
+
+    // " Tipo de Apontamento ": four text-less buttons labelled beside them.
+    QGroupBox *rgTipoApontamento;
+    std::array<QRadioButton *, 4> rbTipoApontamento{};
+    std::array<QLabel *, 4> lbTipoApontamento{};   // "Normal", "Folga", "DUNT", "Feriado"
+    // "Abono": the reasons registry, "Sem Abono" first.
+    QLabel *lbAbono;
+    QComboBox *rxdblcAbono;
+    QToolButton *sbIncluiAbono;   // "Inclui um novo motivo de abono"
+    // " Apontar/Abonar ": this day, every day, every same weekday.
+    QGroupBox *RGApontar;
+    std::array<QRadioButton *, 3> rbApontar{};
+    QPushButton *btOK;
+    QPushButton *btCancelar;
+    QPushButton *btApontamentoColetivo;
+    TfrFiltroFuncionarioProcura *frFiltroFuncionarioProcura;
+
+    // Hooks of the main window. IncluiMotivoAbono opens the reasons window
+    // on a new reason (by default a window of the dialog's own);
+    // RecalculaFuncionarioAtual runs after a day marking with a reason (by
+    // default the recalculation without the main window's dialogs).
+    std::function<void()> IncluiMotivoAbono;
+    std::function<void()> RecalculaFuncionarioAtual;
+    // The busy window of a collective marking (none: nothing is shown).
+    BusyWindow *busyWindow = nullptr;
+
+    int tipoApontamento() const;           // 0..3
+    void setTipoApontamento(int choice);
+    std::optional<int> motivoAbono() const; // chosen CodAbono, empty for "Sem Abono"
+    bool escolheMotivoAbono(int codAbono);  // as a user picks it; false when not listed
+    DaySelection diasEscolhidos() const;
+    bool largo() const { return wide_; }
+    QDate dataEscolhida() const { return chosen_; }
+
+    // Handlers.
+    void btApontamentoColetivoClick();
+    void btOKClick();
+    void sbIncluiAbonoClick();
+
+protected:
+    MarkingDialogBase(MarkingScope scope, TDmPonto &ponto, QWidget *parent);
+
+    virtual QString catalogueName() const = 0;
+    // The request of the dialog's choices (the period dialog adds its number).
+    virtual MarkingRequest request() const;
+    // Showing steps particular to a dialog, before the language is applied.
+    virtual void prepareShow() {}
+    // After the dialog closed by either button.
+    virtual void afterClose() = 0;
+
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    void fillReasons();
+    void setWide(bool wide);
+
+    TDmPonto &ponto_;
+    MarkingScope scope_;
+    QDate chosen_;
+    bool wide_ = false;
+    TfrMotivoAbono *ownReasons_ = nullptr;   // made on the first use of the default hook
+};

@@ -247,8 +247,10 @@ TfrEditaPonto::TfrEditaPonto(TDmPonto &ponto, QWidget *parent) : QDialog(parent)
         width += DBGridEhEdit->columnWidth(c);
     DBGridEhEdit->setFixedSize(width, 420);
     DBGridEhEdit->installEventFilter(this);
-    connect(DBGridEhEdit->selectionModel(), &QItemSelectionModel::currentChanged, DBGridEhEdit->verticalHeader(),
-            [this] { DBGridEhEdit->verticalHeader()->viewport()->update(); });
+    // The indicator follows the current day and whether it is being edited.
+    auto repaintIndicator = [this] { DBGridEhEdit->verticalHeader()->viewport()->update(); };
+    connect(DBGridEhEdit->selectionModel(), &QItemSelectionModel::currentChanged, this, repaintIndicator);
+    connect(model, &QAbstractItemModel::dataChanged, this, repaintIndicator);
 
     btFechar = new QPushButton("Fechar", this);
     btFechar->setObjectName("btFechar");

@@ -5,6 +5,11 @@
 #include "calc/ui/TfrCalculo.h"
 #include "calc/ui/TfrImprimir.h"
 #include "calc/ui/TfrProgressoCalculo.h"
+#include "app/TfrProcessando.h"
+#include "attendance/ui/PaPontoFuncionario.h"
+#include "marking/ui/TfrApontarDia.h"
+#include "marking/ui/TfrEditaPonto.h"
+#include "marking/ui/TfrApontarPeriodo.h"
 #include "data/TDmCadastro.h"
 #include "data/TDmPonto.h"
 #include "platform/CursorAction.h"
@@ -27,8 +32,22 @@ MainMenuActions::MainMenuActions(TfrPrincipalSolvane &principal, TDmCadastro &ca
       frmTabelaHorario_(std::make_unique<Tfrmtabelahorario>(cadastro, &principal)),
       frProgressoCalculo_(std::make_unique<TfrProgressoCalculo>(&principal)),
       frCalculo_(std::make_unique<TfrCalculo>(ponto, frProgressoCalculo_.get(), &principal)),
-      frImprimir_(std::make_unique<TfrImprimir>(ponto, &principal))
+      frImprimir_(std::make_unique<TfrImprimir>(ponto, &principal)),
+      frProcessando_(std::make_unique<TfrProcessando>(&principal)),
+      frApontarDia_(std::make_unique<TfrApontarDia>(ponto, &principal)),
+      frApontarPeriodo_(std::make_unique<TfrApontarPeriodo>(ponto, &principal))
 {
+    for (MarkingDialogBase *marking : {static_cast<MarkingDialogBase *>(frApontarDia_.get()),
+                                       static_cast<MarkingDialogBase *>(frApontarPeriodo_.get())}) {
+        marking->busyWindow = frProcessando_.get();
+        marking->IncluiMotivoAbono = [this] {
+            frMotivoAbono_->DataSource_ = &cadastro_.dsMotivoAbono;
+            frMotivoAbono_->setWindowTitle(catalogue("TfrPrincipalSolvane").text("STR_29"));
+            frMotivoAbono_->Modo = QStringLiteral("Inserir");
+            frMotivoAbono_->exec();
+        };
+        marking->RecalculaFuncionarioAtual = [this] { recalculate(); };
+    }
     auto *cadastros = principal.findChild<QMenu *>("miCadastros");
     auto *apontamentos = principal.findChild<QMenu *>("miApontamentos");
     if (cadastros) {
@@ -50,6 +69,14 @@ MainMenuActions::MainMenuActions(TfrPrincipalSolvane &principal, TDmCadastro &ca
                 &MainMenuActions::miCadMotivoAbonoClick);
     }
     if (apontamentos) {
+        QAction *periodo = item(apontamentos, "miApontarPeriodo", QString::fromUtf8("Apontar Período Individual/Coletivo"));
+        periodo->setEnabled(false);   // until a punch cell is chosen
+        connect(periodo, &QAction::triggered, this,
+                [this] { miApontarPeriodoClick(principal_.paginaPonto ? PaPontoFuncionario::pairHint(
+                                                                             principal_.paginaPonto->selectedColumn())
+                                                                       : 0); });
+        connect(item(apontamentos, "miApontarDia", "Apontar Dia Individual/Coletivo"), &QAction::triggered, this,
+                &MainMenuActions::miApontarDiaClick);
         QAction *tolerancia = item(apontamentos, "miAtivaTolerancia",
                                    QString::fromUtf8("Ativa/Desativa Identificação de Registros Fora da Tolerância"));
         tolerancia->setCheckable(true);
@@ -65,6 +92,11 @@ MainMenuActions::MainMenuActions(TfrPrincipalSolvane &principal, TDmCadastro &ca
     connect(principal.btEmpresas, &QToolButton::clicked, this, &MainMenuActions::miCadEmpresaClick);
     connect(principal.btHorarios, &QToolButton::clicked, this, &MainMenuActions::btHorariosClick);
     connect(principal.btCalcular, &QToolButton::clicked, this, &MainMenuActions::miCalculoClick);
+    connect(principal.btIncluirPonto, &QToolButton::clicked, this, &MainMenuActions::btIncluirPontoClick);
+    principal.btIncluirPonto->setEnabled(true);
+    principal.onEditPunches = [this] { principal_.keepingPositions([this] { btIncluirPontoClick(); }); };
+    principal.onMarkDay = [this] { miApontarDiaClick(); };
+    principal.onMarkPeriod = [this](int pairHint) { miApontarPeriodoClick(pairHint); };
     principal.applyLanguage();
 }
 
@@ -127,6 +159,32 @@ void MainMenuActions::miCalculoClick()
         RedefinirFolgas(ponto_, frImprimir_.get(), false);
     }
     frCalculo_->exec();
+}
+
+bool MainMenuActions::recalculate()
+{
+    return RecalculaFuncionarioAtual(ponto_, {frImprimir_.get(), [this] { frCalculo_->PrepararCalculoSilencioso(); }});
+}
+
+void MainMenuActions::btIncluirPontoClick()
+{
+    PunchEditingHooks hooks;
+    hooks.recalculaFuncionarioAtual = [this] { recalculate(); };
+    TfrEditaPonto::run(ponto_, &principal_, hooks);
+}
+
+void MainMenuActions::miApontarDiaClick()
+{
+    principal_.keepingPositions([this] { frApontarDia_->exec(); });
+}
+
+void MainMenuActions::miApontarPeriodoClick(int pairHint)
+{
+    principal_.keepingPositions([&] {
+        frApontarPeriodo_->Periodo = pairHint;
+        frApontarPeriodo_->exec();
+        frApontarPeriodo_->Periodo = 0;
+    });
 }
 
 void MainMenuActions::miRedefinirFolgasClick()

@@ -17,6 +17,9 @@ class TfrImprimir;
 class TfrMotivoAbono;
 class TfrPrincipalSolvane;
 class TfrProgressoCalculo;
+class TfrApontarDia;
+class TfrApontarPeriodo;
+class TfrProcessando;
 class Tfrmtabelahorario;
 
 class MainMenuActions : public QObject {
@@ -33,6 +36,11 @@ public:
     void miCadMotivoAbonoClick();
     void miCalculoClick();
     void miRedefinirFolgasClick();
+    // The marking dialogs, with the positions of the employee list and the days kept.
+    void miApontarDiaClick();
+    void miApontarPeriodoClick(int pairHint);
+    // "Incluir Ponto": the punch editing window over the loaded days.
+    void btIncluirPontoClick();
 
     TfrCadastro &cadastroWindow() { return *frCadastro_; }
 
@@ -48,4 +56,9 @@ private:
     std::unique_ptr<TfrProgressoCalculo> frProgressoCalculo_;
     std::unique_ptr<TfrCalculo> frCalculo_;
     std::unique_ptr<TfrImprimir> frImprimir_;
+    std::unique_ptr<TfrProcessando> frProcessando_;
+    std::unique_ptr<TfrApontarDia> frApontarDia_;
+    std::unique_ptr<TfrApontarPeriodo> frApontarPeriodo_;
+    // The recalculation of the current employee with the windows it borrows.
+    bool recalculate();
 };

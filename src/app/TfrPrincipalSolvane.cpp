@@ -104,8 +104,6 @@ TfrPrincipalSolvane::TfrPrincipalSolvane(QWidget *parent)
         ToolBar1->addWidget(button);
         *t.button = button;
     }
-    // Punch editing opens its own window, which this version does not have yet.
-    btIncluirPonto->setEnabled(false);
     connect(btCartaoPonto, &QToolButton::clicked, this, [this] { btCartaoPontoClick(); });
     connect(btFuncionarios, &QToolButton::clicked, this, [this] { btFuncionariosClick(); });
     connect(btBancoHoras, &QToolButton::clicked, this, [] { ShowDevelopmentNotice(); });
@@ -237,6 +235,9 @@ void TfrPrincipalSolvane::firstShowSteps()
         page->addWidget(paginaPonto);
         paginaPonto->onMoveMonth = [this](int months) { moveMonth(months); };
         paginaPonto->onEditPeriod = [this] { editPeriod(); };
+        paginaPonto->onMarkDay = [this] { if (onMarkDay) onMarkDay(); };
+        paginaPonto->onEditPunches = [this] { if (onEditPunches) onEditPunches(); };
+        paginaPonto->onMarkPeriod = [this](int pairHint) { if (onMarkPeriod) onMarkPeriod(pairHint); };
         paginaPonto->onSelectedColumn = [this](int column) { selectedColumnChanged(column); };
         paginaPonto->toleranceMarking = [this] {
             auto *toggle = findChild<QAction *>(QStringLiteral("miAtivaTolerancia"));
@@ -389,27 +390,36 @@ void TfrPrincipalSolvane::defaultPeriodUntilYesterday()
         lbFinalPeriodo->setText(DateText(yesterday));
 }
 
-void TfrPrincipalSolvane::miConfiguracaoClick()
+void TfrPrincipalSolvane::keepingPositions(const std::function<void()> &action)
 {
     TDmCadastro *dm = DmCadastro();
     TDmPonto *ponto = DmPonto();
     auto markOf = [](Cursor *c) { return c && c->active() && !c->isEmpty() ? c->getBookmark() : kNoBookmark; };
     const Bookmark funcionario = dm ? markOf(&dm->tbFuncionario) : kNoBookmark;
     const Bookmark dia = ponto ? markOf(&ponto->tbPonto) : kNoBookmark;
-    frConfiguracao->exec();
-    applyLanguage();
-    if (dm) {
-        dm->languageName = activeLanguage();
-        Cursor &f = dm->tbFuncionario;
-        if (f.active() && !f.isEmpty()) {
-            if (f.bookmarkValid(funcionario))
-                runCursorAction([&] { f.gotoBookmark(funcionario); });
-            if (ponto && ponto->tbPonto.bookmarkValid(dia))
-                runCursorAction([&] { ponto->tbPonto.gotoBookmark(dia); });
-        }
+    action();
+    if (!dm)
+        return;
+    // Only when the employee list is not empty.
+    Cursor &f = dm->tbFuncionario;
+    if (f.active() && !f.isEmpty()) {
+        if (f.bookmarkValid(funcionario))
+            runCursorAction([&] { f.gotoBookmark(funcionario); });
+        if (ponto && ponto->tbPonto.bookmarkValid(dia))
+            runCursorAction([&] { ponto->tbPonto.gotoBookmark(dia); });
     }
+}
+
+void TfrPrincipalSolvane::miConfiguracaoClick()
+{
+    keepingPositions([this] {
+        frConfiguracao->exec();
+        applyLanguage();
+        if (TDmCadastro *dm = DmCadastro())
+            dm->languageName = activeLanguage();
+    });
     defaultPeriodUntilYesterday();
-    if (ponto)
+    if (TDmPonto *ponto = DmPonto())
         ponto->AtualizaPeriodo();
 }
 

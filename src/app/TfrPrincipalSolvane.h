@@ -102,6 +102,14 @@ public:
     // The start-up timer's tick.
     void TimerTimer();
 
+    // Runs `action` (a dialog) and returns the employee list and the days to
+    // the records they were on, when those still exist.
+    void keepingPositions(const std::function<void()> &action);
+    // The marking dialogs (set by the menu actions, which own them).
+    std::function<void()> onMarkDay;
+    std::function<void(int pairHint)> onMarkPeriod;
+    std::function<void()> onEditPunches;   // a double click on a punch
+
     // Run once, when the window is first shown (opening of the tables).
     std::function<void()> onFirstShow;
     // The bar of the repair progress window, for the settings window.

@@ -182,6 +182,26 @@ private slots:
         QCOMPARE(int(messages->shown.size()), 1);
     }
 
+    void doubleClickOpensTheMarkingOrTheEditing()
+    {
+        int days = 0, edits = 0;
+        page().onMarkDay = [&] { ++days; };
+        page().onEditPunches = [&] { ++edits; };
+        auto doubleClick = [&](int column) {
+            const QRect r = grid()->visualRect(page().model->index(3, column));
+            QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        };
+        doubleClick(0);
+        doubleClick(2);
+        doubleClick(4);
+        doubleClick(5);   // the extra pair: nothing
+        QCOMPARE(days, 1);
+        QCOMPARE(edits, 2);
+        QCOMPARE(PaPontoFuncionario::pairHint(2), 1);
+        QCOMPARE(PaPontoFuncionario::pairHint(3), 2);
+        QCOMPARE(PaPontoFuncionario::pairHint(5), 0);
+    }
+
     void keyboardRestsOnTheFirstFourPunches()
     {
         select(2, 4);

@@ -17,6 +17,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QCursor>
+#include <QMenu>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -149,6 +151,12 @@ void PunchGridView::keyReleaseEvent(QKeyEvent *event)
     page_.keyReleased();
 }
 
+void PunchGridView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    page_.gridDoubleClicked();
+}
+
 // ---------------------------------------------------------------- the page
 
 PaPontoFuncionario::PaPontoFuncionario(TDmCadastro &cadastro, TDmPonto &ponto, QGroupBox *gbPeriodo,
@@ -253,6 +261,16 @@ PaPontoFuncionario::PaPontoFuncionario(TDmCadastro &cadastro, TDmPonto &ponto, Q
             [this] { rxdbgPontoFuncionario->viewport()->update(); });
     sources_->punches.setDataSet(&ponto_.tbPonto);
     sources_->punches.onDataChange = [this] { placeTotals(); };
+
+    pmApontar = new QMenu(this);
+    pmApontar->setObjectName(QStringLiteral("pmApontar"));
+    mipmApontarPeriodos = pmApontar->addAction(QString::fromUtf8("Apontar Período"));
+    mipmApontarPeriodos->setObjectName(QStringLiteral("mipmApontarPeriodos"));
+    mipmApontarDia = pmApontar->addAction(QStringLiteral("Apontar Dia"));
+    mipmApontarDia->setObjectName(QStringLiteral("mipmApontarDia"));
+    connect(mipmApontarPeriodos, &QAction::triggered, this,
+            [this] { if (onMarkPeriod) onMarkPeriod(pairHint(selectedColumn())); });
+    connect(mipmApontarDia, &QAction::triggered, this, [this] { if (onMarkDay) onMarkDay(); });
 
     sgTotalPontoFuncionario = textRow("sgTotalPontoFuncionario", 10, gradeArea_);
     for (int i = 0; i < 8; ++i)
@@ -447,15 +465,51 @@ bool PaPontoFuncionario::dropPunch(int row, int targetColumn)
     return true;
 }
 
+int PaPontoFuncionario::pairHint(int column) { return column == 1 || column == 2 ? 1 : column == 3 || column == 4 ? 2 : 0; }
+
+void PaPontoFuncionario::enableMarkingItems(int column)
+{
+    mipmApontarPeriodos->setEnabled(column != 0);
+    mipmApontarDia->setEnabled(column == 0);
+    if (onSelectedColumn)
+        onSelectedColumn(column);
+}
+
+void PaPontoFuncionario::prepareContextMenu(int column)
+{
+    // A slot without a scheduled time, and the extra pair, cannot be marked by period.
+    if (column >= 1 && column <= 4) {
+        const char *const scheduled[4] = {"EntManha", "SaiManha", "EntTarde", "SaiTarde"};
+        Cursor &p = ponto_.tbPonto;
+        Field *f = p.active() && !p.isEmpty() ? p.findField(QString::fromLatin1(scheduled[column - 1])) : nullptr;
+        if (!f || f->isNull())
+            mipmApontarPeriodos->setEnabled(false);
+    } else if (column == 5 || column == 6) {
+        mipmApontarPeriodos->setEnabled(false);
+    }
+}
+
+void PaPontoFuncionario::gridDoubleClicked()
+{
+    const int column = selectedColumn();
+    if (column == 0 && onMarkDay)
+        onMarkDay();
+    else if (column >= 1 && column <= 4 && onEditPunches)
+        onEditPunches();
+}
+
 void PaPontoFuncionario::gridPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     const QModelIndex current = rxdbgPontoFuncionario->currentIndex();
     if (!current.isValid())
         return;
-    if (onSelectedColumn)
-        onSelectedColumn(current.column());
-    if (current.column() > 6)
+    enableMarkingItems(current.column());
+    if (current.column() > 6) {
         rxdbgPontoFuncionario->setCurrentIndex(model->index(current.row(), 6));
+    } else if (button == Qt::RightButton) {
+        prepareContextMenu(current.column());
+        pmApontar->popup(QCursor::pos());
+    }
     const int column = rxdbgPontoFuncionario->currentIndex().column();
     if (column >= 1 && column <= 6 && button == Qt::LeftButton && modifiers == Qt::ControlModifier &&
         HoldsMovablePunch(cellText(current.row(), column))) {
@@ -496,6 +550,7 @@ void PaPontoFuncionario::keyReleased()
         return;
     if (onSelectedColumn)
         onSelectedColumn(current.column());
+    mipmApontarDia->setEnabled(current.column() == 0);
     // The keyboard rests on the date and the first four punches.
     if (current.column() > 4)
         rxdbgPontoFuncionario->setCurrentIndex(model->index(current.row(), 4));

@@ -18,6 +18,8 @@ class CursorTableModel;
 class DbNavigator;
 class QGroupBox;
 class QLabel;
+class QMenu;
+class QAction;
 class QTableWidget;
 class QToolButton;
 class TDmCadastro;
@@ -36,6 +38,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     PaPontoFuncionario &page_;
@@ -61,6 +64,13 @@ public:
     std::function<void()> onEditPeriod;                 // the period dialog
     std::function<void(int column)> onSelectedColumn;   // the menu items follow the selected column
     std::function<bool()> toleranceMarking;             // the menu toggle's check mark
+    std::function<void()> onMarkDay;                    // "Apontar Dia"
+    std::function<void(int pairHint)> onMarkPeriod;     // "Apontar Período": 1 or 2 from the column, else 0
+    std::function<void()> onEditPunches;                // the punch editing window
+
+    // The grid's context menu (right button only).
+    QMenu *pmApontar;
+    QAction *mipmApontarPeriodos, *mipmApontarDia;
 
     // Column widths of the four grids and the place of the totals row.
     void AjustaColunas();
@@ -83,6 +93,9 @@ public:
     void cutPunch();
     void pastePunch();
     void keyReleased();
+    void gridDoubleClicked();
+    // The pair of a punch column: 1 for columns 1-2, 2 for 3-4, else 0.
+    static int pairHint(int column);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -93,6 +106,8 @@ private:
     bool dropPunch(int row, int targetColumn);
     void placeTotals();
     void fitTitles();
+    void enableMarkingItems(int column);
+    void prepareContextMenu(int column);
     PunchCell punchCell(int row, int column, const std::vector<QVariant> &values) const;
 
     TDmCadastro &cadastro_;

@@ -228,6 +228,26 @@ private slots:
         QVERIFY(w.shown.back().pages.at(0).texts().contains("Horario"));
     }
 
+    void previewWindowOpensMaximizedOnTheReport()
+    {
+        World w;
+        const ReportDocument doc = BuildRelMotivoAbono(w.data.dm());
+        QString title;
+        bool maximized = false;
+        QTimer::singleShot(300, [&] {
+            QWidget *preview = QApplication::activeModalWidget();
+            if (!preview)
+                return;
+            title = preview->windowTitle();
+            maximized = preview->windowState() & Qt::WindowMaximized;
+            render(*preview, "preview");
+            preview->close();
+        });
+        ShowReportPreview(doc, nullptr);
+        QCOMPARE(title, QString("Cadastro de Motivos de Abono"));
+        QVERIFY(maximized);
+    }
+
     void pdfOfAReportHoldsItsPages()
     {
         World w;

@@ -136,13 +136,16 @@ private:
 
 } // namespace
 
-void MarkDayRecord(TDmPonto &ponto, Cursor &p, const MarkingRequest &request)
+std::array<bool, 4> ScheduledTimes(TDmPonto &ponto, Cursor &p)
 {
     const DaySchedule schedule = ponto.scheduleOf(p["Cracha"].asFloat(), p["DtPonto"].asDate());
-    const std::array<bool, 4> timeSet = {schedule.present && schedule.Entrada1.has_value(),
-                                         schedule.present && schedule.Saida1.has_value(),
-                                         schedule.present && schedule.Entrada2.has_value(),
-                                         schedule.present && schedule.Saida2.has_value()};
+    return {schedule.present && schedule.Entrada1.has_value(), schedule.present && schedule.Saida1.has_value(),
+            schedule.present && schedule.Entrada2.has_value(), schedule.present && schedule.Saida2.has_value()};
+}
+
+void MarkDayRecord(TDmPonto &ponto, Cursor &p, const MarkingRequest &request)
+{
+    const std::array<bool, 4> timeSet = ScheduledTimes(ponto, p);
     SlotMarking day;
     for (int n = 1; n <= 4; ++n) {
         const size_t i = size_t(n - 1);
@@ -169,21 +172,28 @@ void MarkDayRecord(TDmPonto &ponto, Cursor &p, const MarkingRequest &request)
     }
 }
 
-int MarkSelectedDays(TDmPonto &ponto, const MarkingRequest &request)
+int ForEachSelectedDay(TDmPonto &ponto, DaySelection selection, const QDate &chosen, const QDate &start,
+                       const QDate &end, const std::function<void(Cursor &)> &visit)
 {
     Cursor &p = ponto.tbPonto;
-    if (!p.active() || p.isEmpty() || !request.start.isValid())
+    if (!p.active() || p.isEmpty() || !start.isValid())
         return 0;
-    if (!p.locate("DtPonto", {request.start}))
+    if (!p.locate("DtPonto", {start}))
         return 0;
-    int marked = 0;
+    int visited = 0;
     for (; !p.eof(); p.next()) {
-        if (!DayIsSelected(request.selection, p["DtPonto"].asDate(), request.chosen, request.end))
+        if (!DayIsSelected(selection, p["DtPonto"].asDate(), chosen, end))
             continue;
-        MarkDayRecord(ponto, p, request);
-        ++marked;
+        visit(p);
+        ++visited;
     }
-    return marked;
+    return visited;
+}
+
+int MarkSelectedDays(TDmPonto &ponto, const MarkingRequest &request)
+{
+    return ForEachSelectedDay(ponto, request.selection, request.chosen, request.start, request.end,
+                              [&](Cursor &p) { MarkDayRecord(ponto, p, request); });
 }
 
 void MarkIndividual(TDmPonto &ponto, const MarkingRequest &request)
@@ -200,18 +210,11 @@ void MarkIndividual(TDmPonto &ponto, const MarkingRequest &request)
         p.gotoBookmark(before);
 }
 
-void MarkCollective(TDmPonto &ponto, const MarkingRequest &request, const QString &employeeFilter, BusyWindow *busy)
+void ForEachFilteredEmployee(TDmPonto &ponto, const QString &employeeFilter, BusyWindow *busy,
+                             const std::function<void()> &markEmployee)
 {
     Cursor &list = ponto.cadastro.tbFuncionario;
     Cursor &p = ponto.tbPonto;
-
-    // a. The current employee first.
-    if (request.scope == MarkingScope::Dia) {
-        if (p.active() && !p.isEmpty() && !p.eof())
-            MarkDayRecord(ponto, p, request);
-    } else {
-        MarkSelectedDays(ponto, request);
-    }
 
     // b. The list restricted by the filter, the display held still.
     const Bookmark remembered = list.active() && !list.isEmpty() ? list.getBookmark() : kNoBookmark;
@@ -233,7 +236,7 @@ void MarkCollective(TDmPonto &ponto, const MarkingRequest &request, const QStrin
                 ponto.AtualizaPeriodo();
                 BatchScope batch(ponto.cadastro.dbCadastro);
                 try {
-                    MarkSelectedDays(ponto, request);
+                    markEmployee();
                 } catch (...) {
                     // The records posted before the failing one keep their marks.
                     cancelEdit(p);
@@ -258,4 +261,19 @@ void MarkCollective(TDmPonto &ponto, const MarkingRequest &request, const QStrin
         QCoreApplication::processEvents();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void MarkCollective(TDmPonto &ponto, const MarkingRequest &request, const QString &employeeFilter, BusyWindow *busy)
+{
+    Cursor &p = ponto.tbPonto;
+
+    // a. The current employee first.
+    if (request.scope == MarkingScope::Dia) {
+        if (p.active() && !p.isEmpty() && !p.eof())
+            MarkDayRecord(ponto, p, request);
+    } else {
+        MarkSelectedDays(ponto, request);
+    }
+
+    ForEachFilteredEmployee(ponto, employeeFilter, busy, [&] { MarkSelectedDays(ponto, request); });
 }

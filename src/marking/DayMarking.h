@@ -100,8 +100,19 @@ public:
     virtual void closeBusy() = 0;
 };
 
+// Whether the day of the current record of a cursor on Ponto has its
+// scheduled times EntManha, SaiManha, EntTarde and SaiTarde (slots 1 to 4),
+// read from the schedule in force as the evaluation reads it.
+std::array<bool, 4> ScheduledTimes(TDmPonto &ponto, Cursor &p);
+
 // Marks the current record of a cursor on Ponto (edit, write, post).
 void MarkDayRecord(TDmPonto &ponto, Cursor &p, const MarkingRequest &request);
+
+// Runs `visit` on each selected day among the loaded days of the current
+// employee (tbPonto), walking from the record of the start date to the last
+// record. Returns how many days were visited.
+int ForEachSelectedDay(TDmPonto &ponto, DaySelection selection, const QDate &chosen, const QDate &start,
+                       const QDate &end, const std::function<void(Cursor &)> &visit);
 
 // Marks the selected days among the loaded days of the current employee
 // (tbPonto), walking from the record of the start date to the last record.
@@ -111,6 +122,16 @@ int MarkSelectedDays(TDmPonto &ponto, const MarkingRequest &request);
 // Individual marking of the current employee. "Apontar Dia" returns to the
 // day record that was current before the walk.
 void MarkIndividual(TDmPonto &ponto, const MarkingRequest &request);
+
+// The employee loop of a collective marking: the employee list restricted
+// by `employeeFilter` (the list's own standing filter stays), the display of
+// the list and of the day records held still, the busy window shown, and for
+// each employee in list order its period loaded and `markEmployee` run. The
+// list comes back unrestricted on the employee it showed, with that
+// employee's period loaded. An error stops the walk (the records posted so
+// far keep their marks) and is thrown after the list is back.
+void ForEachFilteredEmployee(TDmPonto &ponto, const QString &employeeFilter, BusyWindow *busy,
+                             const std::function<void()> &markEmployee);
 
 // Collective marking: first the current employee ("Apontar Dia": only the
 // current day record; "Apontar Período": its selected days), then every

@@ -9,7 +9,11 @@
 #include "attendance/ui/PaPontoFuncionario.h"
 #include "marking/ui/TfrApontarDia.h"
 #include "marking/ui/TfrEditaPonto.h"
+#include "reports/ui/TfrEtiqueta.h"
+#include "reports/ui/TfrRelatorio.h"
+#include "reports/ui/TfrRelatorioSolvane.h"
 #include "marking/ui/TfrApontarPeriodo.h"
+#include "marking/ui/TfrApontarRegistro.h"
 #include "data/TDmCadastro.h"
 #include "data/TDmPonto.h"
 #include "platform/CursorAction.h"
@@ -35,19 +39,27 @@ MainMenuActions::MainMenuActions(TfrPrincipalSolvane &principal, TDmCadastro &ca
       frImprimir_(std::make_unique<TfrImprimir>(ponto, &principal)),
       frProcessando_(std::make_unique<TfrProcessando>(&principal)),
       frApontarDia_(std::make_unique<TfrApontarDia>(ponto, &principal)),
-      frApontarPeriodo_(std::make_unique<TfrApontarPeriodo>(ponto, &principal))
+      frApontarPeriodo_(std::make_unique<TfrApontarPeriodo>(ponto, &principal)),
+      frApontarRegistro_(std::make_unique<TfrApontarRegistro>(ponto, &principal)),
+      frRelatorio_(std::make_unique<TfrRelatorio>(ponto, &principal)),
+      frRelatorioSolvane_(std::make_unique<TfrRelatorioSolvane>(cadastro, &principal)),
+      frEtiqueta_(std::make_unique<TfrEtiqueta>(cadastro, *frRelatorio_, &principal))
 {
+    // The reasons window, opened on a new reason from the marking dialogs.
+    const auto newReason = [this] {
+        frMotivoAbono_->DataSource_ = &cadastro_.dsMotivoAbono;
+        frMotivoAbono_->setWindowTitle(catalogue("TfrPrincipalSolvane").text("STR_29"));
+        frMotivoAbono_->Modo = QStringLiteral("Inserir");
+        frMotivoAbono_->exec();
+    };
     for (MarkingDialogBase *marking : {static_cast<MarkingDialogBase *>(frApontarDia_.get()),
                                        static_cast<MarkingDialogBase *>(frApontarPeriodo_.get())}) {
         marking->busyWindow = frProcessando_.get();
-        marking->IncluiMotivoAbono = [this] {
-            frMotivoAbono_->DataSource_ = &cadastro_.dsMotivoAbono;
-            frMotivoAbono_->setWindowTitle(catalogue("TfrPrincipalSolvane").text("STR_29"));
-            frMotivoAbono_->Modo = QStringLiteral("Inserir");
-            frMotivoAbono_->exec();
-        };
+        marking->IncluiMotivoAbono = newReason;
         marking->RecalculaFuncionarioAtual = [this] { recalculate(); };
     }
+    frApontarRegistro_->busyWindow = frProcessando_.get();
+    frApontarRegistro_->IncluiMotivoAbono = newReason;
     auto *cadastros = principal.findChild<QMenu *>("miCadastros");
     auto *apontamentos = principal.findChild<QMenu *>("miApontamentos");
     if (cadastros) {
@@ -69,6 +81,12 @@ MainMenuActions::MainMenuActions(TfrPrincipalSolvane &principal, TDmCadastro &ca
                 &MainMenuActions::miCadMotivoAbonoClick);
     }
     if (apontamentos) {
+        QAction *registro = item(apontamentos, "miApontarRegistro", "Apontar Registro Individual/Coletivo");
+        registro->setEnabled(false);   // until a punch cell is chosen
+        connect(registro, &QAction::triggered, this, [this] {
+            if (principal_.paginaPonto)
+                miApontarRegistroClick(principal_.paginaPonto->selectedSlot());
+        });
         QAction *periodo = item(apontamentos, "miApontarPeriodo", QString::fromUtf8("Apontar Período Individual/Coletivo"));
         periodo->setEnabled(false);   // until a punch cell is chosen
         connect(periodo, &QAction::triggered, this,
@@ -89,6 +107,8 @@ MainMenuActions::MainMenuActions(TfrPrincipalSolvane &principal, TDmCadastro &ca
         connect(item(apontamentos, "miRedefinirFolgas", QString::fromUtf8("Redefinir Folgas e DUNT's")),
                 &QAction::triggered, this, &MainMenuActions::miRedefinirFolgasClick);
     }
+    if (auto *relatorios = principal.findChild<QMenu *>("miRelatorios"))
+        addReportItems(relatorios);
     connect(principal.btEmpresas, &QToolButton::clicked, this, &MainMenuActions::miCadEmpresaClick);
     connect(principal.btHorarios, &QToolButton::clicked, this, &MainMenuActions::btHorariosClick);
     connect(principal.btCalcular, &QToolButton::clicked, this, &MainMenuActions::miCalculoClick);
@@ -96,6 +116,7 @@ MainMenuActions::MainMenuActions(TfrPrincipalSolvane &principal, TDmCadastro &ca
     principal.btIncluirPonto->setEnabled(true);
     principal.onEditPunches = [this] { principal_.keepingPositions([this] { btIncluirPontoClick(); }); };
     principal.onMarkDay = [this] { miApontarDiaClick(); };
+    principal.onMarkRegister = [this](int slot) { miApontarRegistroClick(slot); };
     principal.onMarkPeriod = [this](int pairHint) { miApontarPeriodoClick(pairHint); };
     principal.applyLanguage();
 }
@@ -161,6 +182,34 @@ void MainMenuActions::miCalculoClick()
     frCalculo_->exec();
 }
 
+void MainMenuActions::addReportItems(QMenu *relatorios)
+{
+    connect(item(relatorios, "miEtiquetaFuncionario", QString::fromUtf8("Etiqueta de Identificação do Funcionário")),
+            &QAction::triggered, this, [this] { ExecutaEtiquetaFuncionario(*frEtiqueta_, ponto_); });
+    QMenu *cadastros = relatorios->addMenu(QStringLiteral("Cadastros"));
+    cadastros->setObjectName(QStringLiteral("miRelCadastros"));
+    connect(item(cadastros, "miRelEmpresa", "Empresas"), &QAction::triggered, this,
+            [this] { frRelatorio_->ImprimeEmpresa(); });
+    const struct {
+        const char *name, *caption, *title;
+        DataSource *source;
+    } simple[] = {{"miRelDepartamento", "Departamentos", "STR_08", &cadastro_.dsDepartamento},
+                  {"miRelSetor", "Setores", "STR_07", &cadastro_.dsSetor},
+                  {"miRelCentroCusto", "Centros de Custo", "STR_09", &cadastro_.dsCentroCusto},
+                  {"miRelCargo", "Cargos", "STR_06", &cadastro_.dsCargo}};
+    for (const auto &r : simple)
+        connect(item(cadastros, r.name, QString::fromUtf8(r.caption)), &QAction::triggered, this,
+                [this, r] { frRelatorio_->ImprimeCadastro(*r.source, QString::fromLatin1(r.title)); });
+    QMenu *funcionarios = cadastros->addMenu(QString::fromUtf8("Funcionários"));
+    funcionarios->setObjectName(QStringLiteral("miRelFuncionario"));
+    connect(item(funcionarios, "miRelFuncCompleto", "Completo"), &QAction::triggered, this,
+            [this] { frRelatorio_->ImprimeFuncionario(); });
+    connect(item(funcionarios, "miRelFuncSimplificado", "Simplificado"), &QAction::triggered, this,
+            [this] { frRelatorio_->ImprimeFuncionarioSimples(); });
+    connect(item(cadastros, "miRelMotivoAbono", "Motivos de Abono"), &QAction::triggered, this,
+            [this] { frRelatorioSolvane_->ImprimeMotivoAbono(); });
+}
+
 bool MainMenuActions::recalculate()
 {
     return RecalculaFuncionarioAtual(ponto_, {frImprimir_.get(), [this] { frCalculo_->PrepararCalculoSilencioso(); }});
@@ -171,6 +220,15 @@ void MainMenuActions::btIncluirPontoClick()
     PunchEditingHooks hooks;
     hooks.recalculaFuncionarioAtual = [this] { recalculate(); };
     TfrEditaPonto::run(ponto_, &principal_, hooks);
+}
+
+void MainMenuActions::miApontarRegistroClick(int slot)
+{
+    principal_.keepingPositions([&] {
+        frApontarRegistro_->Registro = slot;
+        frApontarRegistro_->exec();
+        frApontarRegistro_->Registro = 0;
+    });
 }
 
 void MainMenuActions::miApontarDiaClick()

@@ -18,8 +18,12 @@ class TfrMotivoAbono;
 class TfrPrincipalSolvane;
 class TfrProgressoCalculo;
 class TfrApontarDia;
+class TfrApontarRegistro;
 class TfrApontarPeriodo;
 class TfrProcessando;
+class TfrRelatorio;
+class TfrRelatorioSolvane;
+class TfrEtiqueta;
 class Tfrmtabelahorario;
 
 class MainMenuActions : public QObject {
@@ -39,6 +43,8 @@ public:
     // The marking dialogs, with the positions of the employee list and the days kept.
     void miApontarDiaClick();
     void miApontarPeriodoClick(int pairHint);
+    // "Apontar Registro" on one punch slot (1-4) of the current day.
+    void miApontarRegistroClick(int slot);
     // "Incluir Ponto": the punch editing window over the loaded days.
     void btIncluirPontoClick();
 
@@ -59,6 +65,11 @@ private:
     std::unique_ptr<TfrProcessando> frProcessando_;
     std::unique_ptr<TfrApontarDia> frApontarDia_;
     std::unique_ptr<TfrApontarPeriodo> frApontarPeriodo_;
+    std::unique_ptr<TfrApontarRegistro> frApontarRegistro_;
+    std::unique_ptr<TfrRelatorio> frRelatorio_;
+    std::unique_ptr<TfrRelatorioSolvane> frRelatorioSolvane_;
+    std::unique_ptr<TfrEtiqueta> frEtiqueta_;
+    void addReportItems(QMenu *relatorios);
     // The recalculation of the current employee with the windows it borrows.
     bool recalculate();
 };

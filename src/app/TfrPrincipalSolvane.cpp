@@ -236,6 +236,7 @@ void TfrPrincipalSolvane::firstShowSteps()
         paginaPonto->onMoveMonth = [this](int months) { moveMonth(months); };
         paginaPonto->onEditPeriod = [this] { editPeriod(); };
         paginaPonto->onMarkDay = [this] { if (onMarkDay) onMarkDay(); };
+        paginaPonto->onMarkRegister = [this](int slot) { if (onMarkRegister) onMarkRegister(slot); };
         paginaPonto->onEditPunches = [this] { if (onEditPunches) onEditPunches(); };
         paginaPonto->onMarkPeriod = [this](int pairHint) { if (onMarkPeriod) onMarkPeriod(pairHint); };
         paginaPonto->onSelectedColumn = [this](int column) { selectedColumnChanged(column); };

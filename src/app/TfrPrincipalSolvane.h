@@ -108,6 +108,7 @@ public:
     // The marking dialogs (set by the menu actions, which own them).
     std::function<void()> onMarkDay;
     std::function<void(int pairHint)> onMarkPeriod;
+    std::function<void(int slot)> onMarkRegister;
     std::function<void()> onEditPunches;   // a double click on a punch
 
     // Run once, when the window is first shown (opening of the tables).

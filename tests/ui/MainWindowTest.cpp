@@ -2,6 +2,7 @@
 // as a user would; addresses that would open a browser or a mail program are
 // caught instead. Set VYMAR_RENDER_DIR to get pictures of the window.
 #include "app/BrandingPanel.h"
+#include "app/MainMenuActions.h"
 #include "app/TfrPrincipalSolvane.h"
 #include "app/TfrSenha.h"
 #include "app/TfrSobreSolvane.h"
@@ -249,6 +250,28 @@ private slots:
         main->btCartaoPonto->click();
         QVERIFY(widget("paPontoFuncionario")->isVisible());
         QVERIFY(!widget("paCadastroFuncionario")->isVisible());
+    }
+
+    void menusCarryTheirItemsInOrder()
+    {
+        MainMenuActions actions(*main, data->dm(), *ponto);
+        auto names = [this](const char *menu) {
+            QStringList out;
+            for (QAction *a : main->findChild<QMenu *>(QString::fromLatin1(menu))->actions())
+                if (!a->isSeparator())
+                    out << (a->menu() ? a->menu()->objectName() : a->objectName());
+            return out.join(' ');
+        };
+        QCOMPARE(names("miApontamentos"), QString("miApontarRegistro miApontarPeriodo miApontarDia miAtivaTolerancia "
+                                                  "miCalculo miPontoFuncionario miRedefinirFolgas"));
+        QCOMPARE(names("miRelatorios"), QString("miRelTotaisFuncionario miEtiquetaFuncionario miRelCadastros"));
+        QCOMPARE(names("miRelCadastros"), QString("miRelEmpresa miRelDepartamento miRelSetor miRelCentroCusto "
+                                                  "miRelCargo miRelFuncionario miRelMotivoAbono"));
+        QCOMPARE(names("miRelFuncionario"), QString("miRelFuncCompleto miRelFuncSimplificado"));
+        QVERIFY(!action("miApontarRegistro")->isEnabled());   // until a punch cell is chosen
+        QVERIFY(action("miAtivaTolerancia")->isChecked());
+        QVERIFY(main->btIncluirPonto->isEnabled());
+        QCOMPARE(action("miRelCargo")->text(), QString("Cargos"));
     }
 
     void aboutWindowShowsTheProgramAndItsLinks()

@@ -264,6 +264,10 @@ PaPontoFuncionario::PaPontoFuncionario(TDmCadastro &cadastro, TDmPonto &ponto, Q
 
     pmApontar = new QMenu(this);
     pmApontar->setObjectName(QStringLiteral("pmApontar"));
+    mipmApontarRegistro = pmApontar->addAction(QStringLiteral("Apontar Registro"));
+    mipmApontarRegistro->setObjectName(QStringLiteral("mipmApontarRegistro"));
+    connect(mipmApontarRegistro, &QAction::triggered, this,
+            [this] { if (onMarkRegister) onMarkRegister(selectedSlot()); });
     mipmApontarPeriodos = pmApontar->addAction(QString::fromUtf8("Apontar Período"));
     mipmApontarPeriodos->setObjectName(QStringLiteral("mipmApontarPeriodos"));
     mipmApontarDia = pmApontar->addAction(QStringLiteral("Apontar Dia"));
@@ -307,6 +311,12 @@ void PaPontoFuncionario::applyLanguage()
                                                  "STR_37", "STR_38", "STR_39", "STR_40", "STR_41"};
     for (int c = 0; c < kPunchGridColumns; ++c)
         sgPontoFuncionario->item(0, c)->setText(cat.text(QString::fromLatin1(keys[c])));
+}
+
+int PaPontoFuncionario::selectedSlot() const
+{
+    const int column = selectedColumn();
+    return column >= 1 && column <= 4 ? column : 0;
 }
 
 int PaPontoFuncionario::selectedColumn() const
@@ -469,6 +479,7 @@ int PaPontoFuncionario::pairHint(int column) { return column == 1 || column == 2
 
 void PaPontoFuncionario::enableMarkingItems(int column)
 {
+    mipmApontarRegistro->setEnabled(column != 0);
     mipmApontarPeriodos->setEnabled(column != 0);
     mipmApontarDia->setEnabled(column == 0);
     if (onSelectedColumn)
@@ -477,14 +488,17 @@ void PaPontoFuncionario::enableMarkingItems(int column)
 
 void PaPontoFuncionario::prepareContextMenu(int column)
 {
-    // A slot without a scheduled time, and the extra pair, cannot be marked by period.
+    // A slot without a scheduled time, and the extra pair, cannot be marked.
     if (column >= 1 && column <= 4) {
         const char *const scheduled[4] = {"EntManha", "SaiManha", "EntTarde", "SaiTarde"};
         Cursor &p = ponto_.tbPonto;
         Field *f = p.active() && !p.isEmpty() ? p.findField(QString::fromLatin1(scheduled[column - 1])) : nullptr;
-        if (!f || f->isNull())
+        if (!f || f->isNull()) {
+            mipmApontarRegistro->setEnabled(false);
             mipmApontarPeriodos->setEnabled(false);
+        }
     } else if (column == 5 || column == 6) {
+        mipmApontarRegistro->setEnabled(false);
         mipmApontarPeriodos->setEnabled(false);
     }
 }

@@ -65,12 +65,13 @@ public:
     std::function<void(int column)> onSelectedColumn;   // the menu items follow the selected column
     std::function<bool()> toleranceMarking;             // the menu toggle's check mark
     std::function<void()> onMarkDay;                    // "Apontar Dia"
+    std::function<void(int slot)> onMarkRegister;       // "Apontar Registro" on slot 1-4 (0: not a punch)
     std::function<void(int pairHint)> onMarkPeriod;     // "Apontar Período": 1 or 2 from the column, else 0
     std::function<void()> onEditPunches;                // the punch editing window
 
     // The grid's context menu (right button only).
     QMenu *pmApontar;
-    QAction *mipmApontarPeriodos, *mipmApontarDia;
+    QAction *mipmApontarRegistro, *mipmApontarPeriodos, *mipmApontarDia;
 
     // Column widths of the four grids and the place of the totals row.
     void AjustaColunas();
@@ -80,6 +81,8 @@ public:
     void applyLanguage();
 
     int selectedColumn() const;
+    // The punch slot (1-4) of the selected column, 0 for the other columns.
+    int selectedSlot() const;
     // The pending move (empty text: none).
     struct Move {
         int row = -1, column = -1;

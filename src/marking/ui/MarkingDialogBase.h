@@ -6,6 +6,7 @@
 // current employee or, after a confirmation, of every filtered employee.
 // Both are created once and reused; each showing starts afresh.
 #include "marking/DayMarking.h"
+#include "marking/ui/MarkingControls.h"
 
 #include <QDialog>
 
@@ -24,7 +25,7 @@ class TDmPonto;
 class TfrFiltroFuncionarioProcura;
 class TfrMotivoAbono;
 
-class MarkingDialogBase : public QDialog {
+class MarkingDialogBase : public QDialog, public MarkingControls {
     Q_OBJECT
 public:
     ~MarkingDialogBase() override;
@@ -33,16 +34,6 @@ public:
     QGroupBox *rgTipoApontamento;
     std::array<QRadioButton *, 4> rbTipoApontamento{};
     std::array<QLabel *, 4> lbTipoApontamento{};   // "Normal", "Folga", "DUNT", "Feriado"
-    // "Abono": the reasons registry, "Sem Abono" first.
-    QLabel *lbAbono;
-    QComboBox *rxdblcAbono;
-    QToolButton *sbIncluiAbono;   // "Inclui um novo motivo de abono"
-    // " Apontar/Abonar ": this day, every day, every same weekday.
-    QGroupBox *RGApontar;
-    std::array<QRadioButton *, 3> rbApontar{};
-    QPushButton *btOK;
-    QPushButton *btCancelar;
-    QPushButton *btApontamentoColetivo;
     TfrFiltroFuncionarioProcura *frFiltroFuncionarioProcura;
 
     // Hooks of the main window. IncluiMotivoAbono opens the reasons window

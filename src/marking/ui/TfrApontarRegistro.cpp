@@ -97,62 +97,17 @@ TfrApontarRegistro::TfrApontarRegistro(TDmPonto &ponto, QWidget *parent)
     dbeExtra = amount("dbeExtra", 3);
     tipos->setColumnStretch(1, 1);
 
-    // "Abono" and the button that adds a reason.
-    lbAbono = new QLabel("Abono", this);
-    lbAbono->setObjectName("lbAbono");
-    rxdblcAbono = new QComboBox(this);
-    rxdblcAbono->setObjectName("rxdblcAbono");
-    auto *reasons = new QStandardItemModel(0, 2, rxdblcAbono);
-    rxdblcAbono->setModel(reasons);
-    auto *list = new QTableView(rxdblcAbono);
-    list->horizontalHeader()->hide();
-    list->verticalHeader()->hide();
-    list->setShowGrid(false);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setMinimumWidth(260);
-    list->horizontalHeader()->setStretchLastSection(true);
-    rxdblcAbono->setView(list);
-    lbAbono->setBuddy(rxdblcAbono);
+    QHBoxLayout *abono = nullptr, *okCancel = nullptr;
+    makeMarkingControls(this, abono, okCancel);
+    connect(sbIncluiAbono, &QToolButton::clicked, this, [this] { sbIncluiAbonoClick(); });
+    connect(btOK, &QPushButton::clicked, this, [this] { btOKClick(); });
+    connect(btCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btApontamentoColetivo, &QPushButton::clicked, this, [this] { btApontamentoColetivoClick(); });
     connect(rxdblcAbono, &QComboBox::activated, this, [this](int index) {
         const QVariant v = rxdblcAbono->itemData(index);
         if (!escolheMotivoAbono(v.isValid() && !v.isNull() ? std::optional<int>(v.toInt()) : std::nullopt))
             showReason();
     });
-    sbIncluiAbono = new QToolButton(this);
-    sbIncluiAbono->setObjectName("sbIncluiAbono");
-    sbIncluiAbono->setText("+");
-    sbIncluiAbono->setToolTip("Inclui um novo motivo de abono");
-    connect(sbIncluiAbono, &QToolButton::clicked, this, [this] { sbIncluiAbonoClick(); });
-    auto *abono = new QHBoxLayout;
-    abono->setSpacing(2);
-    abono->addWidget(rxdblcAbono, 1);
-    abono->addWidget(sbIncluiAbono);
-
-    // " Apontar/Abonar ": texts set on every showing.
-    RGApontar = new QGroupBox(" Apontar/Abonar ", this);
-    RGApontar->setObjectName("RGApontar");
-    auto *dias = new QVBoxLayout(RGApontar);
-    dias->setSpacing(2);
-    for (int i = 0; i < 3; ++i) {
-        rbApontar[size_t(i)] = new QRadioButton(RGApontar);
-        rbApontar[size_t(i)]->setObjectName(QString("rbApontar%1").arg(i));
-        dias->addWidget(rbApontar[size_t(i)]);
-    }
-
-    btOK = new QPushButton("OK", this);
-    btOK->setObjectName("btOK");
-    btOK->setDefault(true);
-    btCancelar = new QPushButton("Cancelar", this);
-    btCancelar->setObjectName("btCancelar");
-    btApontamentoColetivo = new QPushButton(this);
-    btApontamentoColetivo->setObjectName("btApontamentoColetivo");
-    connect(btOK, &QPushButton::clicked, this, [this] { btOKClick(); });
-    connect(btCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btApontamentoColetivo, &QPushButton::clicked, this, [this] { btApontamentoColetivoClick(); });
-    auto *okCancel = new QHBoxLayout;
-    okCancel->setSpacing(4);
-    okCancel->addWidget(btOK);
-    okCancel->addWidget(btCancelar);
 
     auto *column = new QVBoxLayout;
     column->setSpacing(4);

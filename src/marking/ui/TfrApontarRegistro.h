@@ -14,6 +14,7 @@
 // and restores the positions of the employee list and the day records
 // around it. exec() refuses, without showing anything, a slot outside 1-4.
 #include "engine/Cursor.h"
+#include "marking/ui/MarkingControls.h"
 #include "engine/DataSource.h"
 #include "marking/RegisterMarking.h"
 
@@ -34,7 +35,7 @@ class TDmPonto;
 class TfrFiltroFuncionarioProcura;
 class TfrMotivoAbono;
 
-class TfrApontarRegistro : public QDialog {
+class TfrApontarRegistro : public QDialog, public MarkingControls {
     Q_OBJECT
 public:
     explicit TfrApontarRegistro(TDmPonto &ponto, QWidget *parent = nullptr);
@@ -52,16 +53,6 @@ public:
     // The amounts beside "Atraso", "Falta" and "Extra": only the edit of the
     // chosen type is bound (ValorTotalizador d, ValorTotalizador d, ValorExtraAbono d).
     DbLineEdit *dbeAtraso, *dbeFalta, *dbeExtra;
-    // "Abono": CodAbono d from the reasons registry, "Sem Abono" first.
-    QLabel *lbAbono;
-    QComboBox *rxdblcAbono;
-    QToolButton *sbIncluiAbono;   // "Inclui um novo motivo de abono"
-    // " Apontar/Abonar ": this day, every day, every same weekday.
-    QGroupBox *RGApontar;
-    std::array<QRadioButton *, 3> rbApontar{};
-    QPushButton *btOK;
-    QPushButton *btCancelar;
-    QPushButton *btApontamentoColetivo;
     TfrFiltroFuncionarioProcura *frFiltroFuncionarioProcura;
 
     // Hooks of the main window: IncluiMotivoAbono opens the reasons window on

@@ -118,26 +118,26 @@ ListingBand columnRow(const std::vector<ListingColumn> &columns, const QStringLi
 
 } // namespace
 
-double ListingPage::bodyTop(const ListingSpec &spec)
+double ListingPage::bodyTop(const ListingSpec &listing)
 {
     double y = kTop + 20;             // title block
-    if (!spec.columns.empty())
+    if (!listing.columns.empty())
         y += 7;                       // column titles
     return y + 1;
 }
 
-ReportDocument LayoutListing(const ListingSpec &spec, const std::vector<ListingBand> &bands, const ListingTexts &texts,
+ReportDocument LayoutListing(const ListingSpec &listing, const std::vector<ListingBand> &bands, const ListingTexts &texts,
                              const QDateTime &printed)
 {
     ReportDocument doc;
-    doc.name = spec.name;
-    doc.title = spec.title;
+    doc.name = listing.name;
+    doc.title = listing.title;
     doc.paper = QSizeF(kWidth, kHeight);
     doc.paperName = "A4";
     doc.recordCount = int(bands.size());
 
     // Bands onto pages.
-    const double top = bodyTop(spec);
+    const double top = bodyTop(listing);
     const double bottom = bodyBottom();
     std::vector<int> countAtPageEnd;
     doc.pages.emplace_back();
@@ -165,10 +165,10 @@ ReportDocument LayoutListing(const ListingSpec &spec, const std::vector<ListingB
         std::vector<ReportItem> frame;
         frame.push_back(ReportLine(kContentLeft, kTop, kContentRight, kTop, 0.5));
         frame.push_back(ReportFrame(QRectF(kContentLeft, kTop + 2, 24, 15), 0.1));   // image frame, left empty
-        frame.push_back(ReportText(QRectF(kContentLeft + 26, kTop + 4, width - 52, 8), spec.title, kTitleFont,
+        frame.push_back(ReportText(QRectF(kContentLeft + 26, kTop + 4, width - 52, 8), listing.title, kTitleFont,
                                    Qt::AlignHCenter | Qt::AlignVCenter, "pplbTitulo"));
-        if (!spec.subtitle.isEmpty())
-            frame.push_back(ReportText(QRectF(kContentLeft + 26, kTop + 12, width - 52, 6), spec.subtitle,
+        if (!listing.subtitle.isEmpty())
+            frame.push_back(ReportText(QRectF(kContentLeft + 26, kTop + 12, width - 52, 6), listing.subtitle,
                                        kSubtitleFont, Qt::AlignHCenter | Qt::AlignVCenter, "pplbSubtitulo"));
         frame.push_back(ReportText(QRectF(kContentRight - 45, kTop + 2, 45, 4.5), texts.pageOf.arg(p + 1).arg(total),
                                    kSmallFont, Qt::AlignRight | Qt::AlignTop, "ppsvPagina"));
@@ -176,8 +176,8 @@ ReportDocument LayoutListing(const ListingSpec &spec, const std::vector<ListingB
                                    printed.toString("dd/MM/yyyy - hh:mm"), kSmallFont, Qt::AlignRight | Qt::AlignTop,
                                    "ppsvData"));
         frame.push_back(ReportLine(kContentLeft, kTop + 19, kContentRight, kTop + 19, 0.5));
-        if (!spec.columns.empty()) {
-            for (const ListingColumn &c : spec.columns)
+        if (!listing.columns.empty()) {
+            for (const ListingColumn &c : listing.columns)
                 frame.push_back(ReportText(QRectF(c.x, kTop + 20.5, c.width, 5), c.caption, kCaptionFont,
                                            c.alignment | Qt::AlignVCenter, "pplbColuna"));
             frame.push_back(ReportLine(kContentLeft, kTop + 26, kContentRight, kTop + 26, 0.3));
@@ -225,10 +225,10 @@ QString RelCadastroTitleKey(const QString &tableName)
 ReportDocument BuildRelCadastro(DataSource &source, const QString &title, const QString &language)
 {
     Cursor &registry = *source.dataSet();
-    ListingSpec spec;
-    spec.name = "rpCadastro";
-    spec.title = title;
-    spec.columns = {{RelatorioText("pplbCodigo", language), kContentLeft, 20, Qt::AlignRight},
+    ListingSpec listing;
+    listing.name = "rpCadastro";
+    listing.title = title;
+    listing.columns = {{RelatorioText("pplbCodigo", language), kContentLeft, 20, Qt::AlignRight},
                     {RelatorioText("pplbDescricao", language), kContentLeft + 26, 149, Qt::AlignLeft}};
     std::vector<ListingBand> bands;
     {
@@ -237,18 +237,18 @@ ReportDocument BuildRelCadastro(DataSource &source, const QString &title, const 
             // The code column is the registry's first field, the description its second.
             Field &code = *c.fields().at(0);
             Field &desc = *c.fields().at(1);
-            bands.push_back(columnRow(spec.columns, {wholeNumber(code), desc.asString()}));
+            bands.push_back(columnRow(listing.columns, {wholeNumber(code), desc.asString()}));
         });
     }
-    return LayoutListing(spec, bands, ListingTextsOf(language), currentClock().now());
+    return LayoutListing(listing, bands, ListingTextsOf(language), currentClock().now());
 }
 
 ReportDocument BuildRelEmpresa(TDmCadastro &dm, const QString &language)
 {
     auto t = [&](const char *key) { return RelatorioText(key, language); };
-    ListingSpec spec;
-    spec.name = "rpEmpresa";
-    spec.title = t("pplbTituloEmpresa");
+    ListingSpec listing;
+    listing.name = "rpEmpresa";
+    listing.title = t("pplbTituloEmpresa");
     std::vector<ListingBand> bands;
     {
         OrderedFor order(dm.tbEmpresa, "inRazao");
@@ -277,25 +277,25 @@ ReportDocument BuildRelEmpresa(TDmCadastro &dm, const QString &language)
             bands.push_back(std::move(band));
         });
     }
-    return LayoutListing(spec, bands, ListingTextsOf(language), currentClock().now());
+    return LayoutListing(listing, bands, ListingTextsOf(language), currentClock().now());
 }
 
 ReportDocument BuildRelFuncionario(TDmPonto &ponto, bool simplificado, const QString &language)
 {
     auto t = [&](const char *key) { return RelatorioText(key, language); };
     TDmCadastro &dm = ponto.cadastro;
-    ListingSpec spec;
+    ListingSpec listing;
     std::vector<ListingBand> bands;
     if (simplificado) {
-        spec.name = "rpFuncionarioSimples";
-        spec.title = t("pplbTituloSimples");
-        spec.subtitle = t("pplbSubtitulo");
-        spec.columns = {{t("pplbSNome"), kContentLeft, 100, Qt::AlignLeft},
+        listing.name = "rpFuncionarioSimples";
+        listing.title = t("pplbTituloSimples");
+        listing.subtitle = t("pplbSubtitulo");
+        listing.columns = {{t("pplbSNome"), kContentLeft, 100, Qt::AlignLeft},
                         {t("pplbSCracha"), kContentLeft + 102, 24, Qt::AlignLeft},
                         {t("pplbSCargo"), kContentLeft + 128, 47, Qt::AlignLeft}};
     } else {
-        spec.name = "rpFuncionario";
-        spec.title = t("pplbTituloFuncionario");
+        listing.name = "rpFuncionario";
+        listing.title = t("pplbTituloFuncionario");
     }
     {
         EmployeeWalkScope scope(ponto);
@@ -306,7 +306,7 @@ ReportDocument BuildRelFuncionario(TDmPonto &ponto, bool simplificado, const QSt
         walk(dm.tbFuncionario, [&](Cursor &c) {
             if (simplificado) {
                 bands.push_back(
-                    columnRow(spec.columns, {c["Nome"].asString(), crachaText(c["Cracha"]), c["DescCargo"].asString()}));
+                    columnRow(listing.columns, {c["Nome"].asString(), crachaText(c["Cracha"]), c["DescCargo"].asString()}));
                 return;
             }
             ListingBand band;
@@ -334,15 +334,15 @@ ReportDocument BuildRelFuncionario(TDmPonto &ponto, bool simplificado, const QSt
             bands.push_back(std::move(band));
         });
     }
-    return LayoutListing(spec, bands, ListingTextsOf(language), currentClock().now());
+    return LayoutListing(listing, bands, ListingTextsOf(language), currentClock().now());
 }
 
 ReportDocument BuildRelMotivoAbono(TDmCadastro &dm)
 {
-    ListingSpec spec;
-    spec.name = "rpMotivoAbono";
-    spec.title = "Cadastro de Motivos de Abono";
-    spec.columns = {{QString::fromUtf8("Código"), kContentLeft, 14, Qt::AlignRight},
+    ListingSpec listing;
+    listing.name = "rpMotivoAbono";
+    listing.title = "Cadastro de Motivos de Abono";
+    listing.columns = {{QString::fromUtf8("Código"), kContentLeft, 14, Qt::AlignRight},
                     {QString::fromUtf8("Descrição"), kContentLeft + 17, 62, Qt::AlignLeft},
                     {"Abreviatura", kContentLeft + 81, 20, Qt::AlignLeft},
                     {"Desconta DSR", kContentLeft + 103, 22, Qt::AlignHCenter},
@@ -351,17 +351,17 @@ ReportDocument BuildRelMotivoAbono(TDmCadastro &dm)
     {
         OrderedFor order(dm.tbMotivoAbono, "inDesc");
         walk(dm.tbMotivoAbono, [&](Cursor &c) {
-            ListingBand band = columnRow(spec.columns, {wholeNumber(c["CodAbono"]), c["DescAbono"].asString(),
+            ListingBand band = columnRow(listing.columns, {wholeNumber(c["CodAbono"]), c["DescAbono"].asString(),
                                                         c["Abreviatura"].asString(), QString(),
                                                         c["Computa"].asString()});
-            const ListingColumn &dsr = spec.columns[3];
+            const ListingColumn &dsr = listing.columns[3];
             band.items.push_back(ReportCheckBox(QRectF(dsr.x + dsr.width / 2 - 1.6, 0.9, 3.2, 3.2),
                                                 c["DSR"].asBoolean()));
             band.items.back().name = "DSR";
             bands.push_back(std::move(band));
         });
     }
-    return LayoutListing(spec, bands, ListingTexts{}, currentClock().now());
+    return LayoutListing(listing, bands, ListingTexts{}, currentClock().now());
 }
 
 // ---------------------------------------------------------------- scopes

@@ -53,14 +53,14 @@ inline constexpr double kWidth = 210, kHeight = 297;
 inline constexpr double kLeft = 20, kRight = 15, kTop = 15, kBottom = 20;
 inline constexpr double kContentLeft = kLeft, kContentRight = kWidth - kRight;   // 20 .. 195
 inline constexpr double kFooterHeight = 12;
-double bodyTop(const ListingSpec &spec);
+double bodyTop(const ListingSpec &listing);
 inline constexpr double bodyBottom() { return kHeight - kBottom - kFooterHeight; }
 } // namespace ListingPage
 
 // Lays the bands out on as many pages as they need, with the header and
 // footer on every page. Each footer shows the count of records listed up to
 // the end of its page; the last one shows the total.
-ReportDocument LayoutListing(const ListingSpec &spec, const std::vector<ListingBand> &bands, const ListingTexts &texts,
+ReportDocument LayoutListing(const ListingSpec &listing, const std::vector<ListingBand> &bands, const ListingTexts &texts,
                              const QDateTime &printed);
 
 // The texts of the listings of the report container in a language (its catalogue).

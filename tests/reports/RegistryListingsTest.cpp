@@ -220,8 +220,8 @@ TEST_F(ListingTest, AbsenceReasonsAreListedByDescriptionWithTheWeeklyRestAsAChec
 
 TEST(ListingLayoutTest, AnEmptyRegistryPrintsOnePageWithNoRecords)
 {
-    ListingSpec spec{"rpCadastro", "Vazio", {}, {{"A", 20, 10, Qt::AlignLeft}}};
-    const ReportDocument doc = LayoutListing(spec, {}, ListingTexts{}, QDateTime(QDate(2024, 1, 2), QTime(8, 5)));
+    ListingSpec listing{"rpCadastro", "Vazio", {}, {{"A", 20, 10, Qt::AlignLeft}}};
+    const ReportDocument doc = LayoutListing(listing, {}, ListingTexts{}, QDateTime(QDate(2024, 1, 2), QTime(8, 5)));
     ASSERT_EQ(doc.pages.size(), 1u);
     EXPECT_EQ(doc.pages[0].find("ppDBCalcRegistros")->text, "Registros listados: 0");
     EXPECT_EQ(doc.pages[0].find("ppsvData")->text, "02/01/2024 - 08:05");

@@ -1,4 +1,5 @@
 #include "marking/ui/MarkingControls.h"
+#include "registry/ui/TfrFiltroFuncionarioProcura.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,6 +12,12 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+// Width of the left column, where the dialog's own controls sit, designed
+// for the narrow 202-pixel dialog.
+constexpr int kColumnWidth = 188;
+}
 
 void MarkingControls::makeMarkingControls(QWidget *dialog, QHBoxLayout *&abono, QHBoxLayout *&okCancel)
 {
@@ -61,4 +68,35 @@ void MarkingControls::makeMarkingControls(QWidget *dialog, QHBoxLayout *&abono, 
     okCancel->setSpacing(4);
     okCancel->addWidget(btOK);
     okCancel->addWidget(btCancelar);
+}
+
+void MarkingControls::layOutMarkingDialog(QWidget *dialog, QWidget *typeGroup, QHBoxLayout *abono,
+                                          QHBoxLayout *okCancel, TDmCadastro &cadastro)
+{
+    auto *column = new QVBoxLayout;
+    column->setSpacing(4);
+    column->addWidget(typeGroup);
+    column->addWidget(lbAbono);
+    column->addLayout(abono);
+    column->addWidget(RGApontar);
+    column->addStretch(1);
+    column->addLayout(okCancel);
+    column->addWidget(btApontamentoColetivo);
+    auto *left = new QWidget(dialog);
+    left->setObjectName("paApontamento");
+    left->setLayout(column);
+    column->setContentsMargins(0, 0, 0, 0);
+    left->setFixedWidth(kColumnWidth);
+
+    frFiltroFuncionarioProcura = new TfrFiltroFuncionarioProcura(cadastro, dialog);
+    for (int i = 0; i < 5; ++i)
+        frFiltroFuncionarioProcura->selector(i)->setMinimumWidth(150);
+
+    auto *layout = new QHBoxLayout(dialog);
+    layout->setContentsMargins(7, 7, 7, 7);
+    layout->setSpacing(8);
+    layout->addWidget(left);
+    layout->addWidget(frFiltroFuncionarioProcura, 1);
+    // Narrow until shown (the toggle's text comes from the dialog's catalogue then).
+    frFiltroFuncionarioProcura->setVisible(false);
 }

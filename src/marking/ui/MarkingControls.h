@@ -13,6 +13,8 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class QWidget;
+class TDmCadastro;
+class TfrFiltroFuncionarioProcura;
 
 struct MarkingControls {
     // "Abono": the reasons registry, "Sem Abono" first.
@@ -25,9 +27,16 @@ struct MarkingControls {
     QPushButton *btOK = nullptr;
     QPushButton *btCancelar = nullptr;
     QPushButton *btApontamentoColetivo = nullptr;
+    // The employee filter of the collective marking, on the right.
+    TfrFiltroFuncionarioProcura *frFiltroFuncionarioProcura = nullptr;
 
 protected:
     // Makes the controls as children of `dialog`; `abono` and `okCancel` get
     // the rows of the reason and of the two buttons.
     void makeMarkingControls(QWidget *dialog, QHBoxLayout *&abono, QHBoxLayout *&okCancel);
+    // Lays the dialog out: the type group over the controls in a fixed
+    // column on the left, the employee filter (hidden until the marking is
+    // collective) on the right.
+    void layOutMarkingDialog(QWidget *dialog, QWidget *typeGroup, QHBoxLayout *abono, QHBoxLayout *okCancel,
+                             TDmCadastro &cadastro);
 };

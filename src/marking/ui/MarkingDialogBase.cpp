@@ -29,14 +29,6 @@
 
 #include <cmath>
 
-namespace {
-
-// Width of the left column, where the dialog's own controls sit, designed
-// for the narrow 202-pixel dialog.
-constexpr int kColumnWidth = 188;
-
-} // namespace
-
 MarkingDialogBase::MarkingDialogBase(MarkingScope scope, TDmPonto &ponto, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ponto_(ponto), scope_(scope)
@@ -74,32 +66,7 @@ MarkingDialogBase::MarkingDialogBase(MarkingScope scope, TDmPonto &ponto, QWidge
     connect(btCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(btApontamentoColetivo, &QPushButton::clicked, this, [this] { btApontamentoColetivoClick(); });
 
-    auto *column = new QVBoxLayout;
-    column->setSpacing(4);
-    column->addWidget(rgTipoApontamento);
-    column->addWidget(lbAbono);
-    column->addLayout(abono);
-    column->addWidget(RGApontar);
-    column->addStretch(1);
-    column->addLayout(okCancel);
-    column->addWidget(btApontamentoColetivo);
-    auto *left = new QWidget(this);
-    left->setObjectName("paApontamento");
-    left->setLayout(column);
-    column->setContentsMargins(0, 0, 0, 0);
-    left->setFixedWidth(kColumnWidth);
-
-    frFiltroFuncionarioProcura = new TfrFiltroFuncionarioProcura(ponto.cadastro, this);
-    for (int i = 0; i < 5; ++i)
-        frFiltroFuncionarioProcura->selector(i)->setMinimumWidth(150);
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(7, 7, 7, 7);
-    layout->setSpacing(8);
-    layout->addWidget(left);
-    layout->addWidget(frFiltroFuncionarioProcura, 1);
-    // Narrow until shown (the toggle's text comes from the dialog's catalogue then).
-    frFiltroFuncionarioProcura->setVisible(false);
+    layOutMarkingDialog(this, rgTipoApontamento, abono, okCancel, ponto.cadastro);
 }
 
 MarkingDialogBase::~MarkingDialogBase() = default;

@@ -34,7 +34,6 @@ public:
     QGroupBox *rgTipoApontamento;
     std::array<QRadioButton *, 4> rbTipoApontamento{};
     std::array<QLabel *, 4> lbTipoApontamento{};   // "Normal", "Folga", "DUNT", "Feriado"
-    TfrFiltroFuncionarioProcura *frFiltroFuncionarioProcura;
 
     // Hooks of the main window. IncluiMotivoAbono opens the reasons window
     // on a new reason (by default a window of the dialog's own);

@@ -34,10 +34,6 @@ namespace {
 
 const char *const kCatalogue = "TfrApontarRegistro";
 
-// Width of the left column, where the dialog's own controls sit, designed
-// for the narrow 202-pixel dialog.
-constexpr int kColumnWidth = 188;
-
 // The type labels and their colours (empty: the default text colour).
 struct TypeLabel {
     const char *name, *caption, *colour;
@@ -109,31 +105,7 @@ TfrApontarRegistro::TfrApontarRegistro(TDmPonto &ponto, QWidget *parent)
             showReason();
     });
 
-    auto *column = new QVBoxLayout;
-    column->setSpacing(4);
-    column->addWidget(dbrgTipoRegistro);
-    column->addWidget(lbAbono);
-    column->addLayout(abono);
-    column->addWidget(RGApontar);
-    column->addStretch(1);
-    column->addLayout(okCancel);
-    column->addWidget(btApontamentoColetivo);
-    auto *left = new QWidget(this);
-    left->setObjectName("paApontamento");
-    left->setLayout(column);
-    column->setContentsMargins(0, 0, 0, 0);
-    left->setFixedWidth(kColumnWidth);
-
-    frFiltroFuncionarioProcura = new TfrFiltroFuncionarioProcura(ponto.cadastro, this);
-    for (int i = 0; i < 5; ++i)
-        frFiltroFuncionarioProcura->selector(i)->setMinimumWidth(150);
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(7, 7, 7, 7);
-    layout->setSpacing(8);
-    layout->addWidget(left);
-    layout->addWidget(frFiltroFuncionarioProcura, 1);
-    frFiltroFuncionarioProcura->setVisible(false);
+    layOutMarkingDialog(this, dbrgTipoRegistro, abono, okCancel, ponto.cadastro);
 
     // The type group and the reason list follow slot d of the current day record.
     typeSource_.onDataChange = typeSource_.onScroll = typeSource_.onStateChange = [this] { showType(); };

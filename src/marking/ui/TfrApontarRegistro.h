@@ -53,7 +53,6 @@ public:
     // The amounts beside "Atraso", "Falta" and "Extra": only the edit of the
     // chosen type is bound (ValorTotalizador d, ValorTotalizador d, ValorExtraAbono d).
     DbLineEdit *dbeAtraso, *dbeFalta, *dbeExtra;
-    TfrFiltroFuncionarioProcura *frFiltroFuncionarioProcura;
 
     // Hooks of the main window: IncluiMotivoAbono opens the reasons window on
     // a new reason (by default a window of the dialog's own).

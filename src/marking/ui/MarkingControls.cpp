@@ -1,7 +1,11 @@
 #include "marking/ui/MarkingControls.h"
+#include "data/TDmCadastro.h"
 #include "registry/ui/TfrFiltroFuncionarioProcura.h"
+#include "registry/ui/TfrMotivoAbono.h"
+#include "settings/Catalogue.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +16,9 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 // Width of the left column, where the dialog's own controls sit, designed
@@ -99,4 +106,67 @@ void MarkingControls::layOutMarkingDialog(QWidget *dialog, QWidget *typeGroup, Q
     layout->addWidget(frFiltroFuncionarioProcura, 1);
     // Narrow until shown (the toggle's text comes from the dialog's catalogue then).
     frFiltroFuncionarioProcura->setVisible(false);
+}
+
+DaySelection MarkingControls::diasEscolhidos() const
+{
+    if (rbApontar[1]->isChecked())
+        return DaySelection::TodosOsDias;
+    if (rbApontar[2]->isChecked())
+        return DaySelection::MesmoDiaDaSemana;
+    return DaySelection::SomenteEsteDia;
+}
+
+void MarkingControls::listReasons(Cursor &motivos)
+{
+    auto *model = static_cast<QStandardItemModel *>(rxdblcAbono->model());
+    model->removeRows(0, model->rowCount());
+    model->appendRow({new QStandardItem("Sem Abono"), new QStandardItem()});
+    if (motivos.active()) {
+        const Field *desc = motivos.findField("DescAbono");
+        const Field *code = motivos.findField("CodAbono");
+        for (int row = 0; desc && code && row < motivos.recordCount(); ++row) {
+            const std::vector<QVariant> values = motivos.rowValues(row);
+            const QVariant key = values[size_t(code->index())];
+            if (key.isNull())
+                continue;
+            const int codAbono = int(std::lround(key.toDouble()));
+            auto *item = new QStandardItem(values[size_t(desc->index())].toString());
+            item->setData(codAbono, Qt::UserRole);
+            auto *codeItem = new QStandardItem(QString::number(codAbono));
+            codeItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            model->appendRow({item, codeItem});
+        }
+    }
+    if (auto *view = qobject_cast<QTableView *>(rxdblcAbono->view()))
+        view->resizeColumnToContents(1);
+}
+
+void MarkingControls::addReason(QWidget *dialog, TDmCadastro &cadastro)
+{
+    if (IncluiMotivoAbono) {
+        IncluiMotivoAbono();
+        return;
+    }
+    if (!ownReasons_)
+        ownReasons_ = new TfrMotivoAbono(cadastro, dialog);
+    ownReasons_->DataSource_ = &cadastro.dsMotivoAbono;
+    ownReasons_->Modo = QStringLiteral("Inserir");
+    ownReasons_->setWindowTitle(catalogue("TfrPrincipalSolvane").text("STR_29"));
+    ownReasons_->exec();
+}
+
+void MarkingControls::setWidth(QDialog *dialog, bool wide, const QString &catalogueName)
+{
+    wide_ = wide;
+    frFiltroFuncionarioProcura->setVisible(wide);
+    btApontamentoColetivo->setText(catalogue(catalogueName).text(wide ? "STR_11" : "STR_01"));
+    const double dpi = dialog->logicalDpiX() > 0 ? dialog->logicalDpiX() : 96.0;
+    int width = MarkingDialogWidth(wide, dpi);
+    // The narrow width holds the left column; the filter frame may need more
+    // than the designed width with the platform's fonts, and is never cut.
+    dialog->layout()->activate();
+    width = std::max(width, dialog->layout()->minimumSize().width());
+    dialog->setFixedWidth(width);
+    dialog->setFixedHeight(dialog->layout()->minimumSize().height());
 }

@@ -98,61 +98,16 @@ bool MarkingDialogBase::escolheMotivoAbono(int codAbono)
     return true;
 }
 
-DaySelection MarkingDialogBase::diasEscolhidos() const
-{
-    if (rbApontar[1]->isChecked())
-        return DaySelection::TodosOsDias;
-    if (rbApontar[2]->isChecked())
-        return DaySelection::MesmoDiaDaSemana;
-    return DaySelection::SomenteEsteDia;
-}
-
 void MarkingDialogBase::fillReasons()
 {
     const std::optional<int> kept = motivoAbono();
-    auto *model = static_cast<QStandardItemModel *>(rxdblcAbono->model());
-    model->removeRows(0, model->rowCount());
-    auto *none = new QStandardItem("Sem Abono");
-    model->appendRow({none, new QStandardItem()});
-    Cursor &c = ponto_.cadastro.tbMotivoAbono;
-    if (c.active()) {
-        const Field *desc = c.findField("DescAbono");
-        const Field *code = c.findField("CodAbono");
-        for (int row = 0; desc && code && row < c.recordCount(); ++row) {
-            const std::vector<QVariant> values = c.rowValues(row);
-            const QVariant key = values[size_t(code->index())];
-            if (key.isNull())
-                continue;
-            const int codAbono = int(std::lround(key.toDouble()));
-            auto *item = new QStandardItem(values[size_t(desc->index())].toString());
-            item->setData(codAbono, Qt::UserRole);
-            auto *codeItem = new QStandardItem(QString::number(codAbono));
-            codeItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            model->appendRow({item, codeItem});
-        }
-    }
-    if (auto *view = qobject_cast<QTableView *>(rxdblcAbono->view()))
-        view->resizeColumnToContents(1);
+    listReasons(ponto_.cadastro.tbMotivoAbono);
     rxdblcAbono->setCurrentIndex(0);
     if (kept)
         escolheMotivoAbono(*kept);
 }
 
-void MarkingDialogBase::setWide(bool wide)
-{
-    wide_ = wide;
-    frFiltroFuncionarioProcura->setVisible(wide);
-    const Catalogue &cat = catalogue(catalogueName());
-    btApontamentoColetivo->setText(cat.text(wide ? "STR_11" : "STR_01"));
-    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
-    int width = MarkingDialogWidth(wide, dpi);
-    // The narrow width holds the left column; the filter frame may need more
-    // than the designed width with the platform's fonts, and is never cut.
-    layout()->activate();
-    width = std::max(width, layout()->minimumSize().width());
-    setFixedWidth(width);
-    setFixedHeight(layout()->minimumSize().height());
-}
+void MarkingDialogBase::setWide(bool wide) { setWidth(this, wide, catalogueName()); }
 
 void MarkingDialogBase::btApontamentoColetivoClick()
 {
@@ -237,16 +192,7 @@ void MarkingDialogBase::btOKClick()
 
 void MarkingDialogBase::sbIncluiAbonoClick()
 {
-    if (IncluiMotivoAbono) {
-        IncluiMotivoAbono();
-    } else {
-        if (!ownReasons_)
-            ownReasons_ = new TfrMotivoAbono(ponto_.cadastro, this);
-        ownReasons_->DataSource_ = &ponto_.cadastro.dsMotivoAbono;
-        ownReasons_->Modo = QStringLiteral("Inserir");
-        ownReasons_->setWindowTitle(catalogue("TfrPrincipalSolvane").text("STR_29"));
-        ownReasons_->exec();
-    }
+    addReason(this, ponto_.cadastro);
     fillReasons();
 }
 

@@ -35,11 +35,8 @@ public:
     std::array<QRadioButton *, 4> rbTipoApontamento{};
     std::array<QLabel *, 4> lbTipoApontamento{};   // "Normal", "Folga", "DUNT", "Feriado"
 
-    // Hooks of the main window. IncluiMotivoAbono opens the reasons window
-    // on a new reason (by default a window of the dialog's own);
-    // RecalculaFuncionarioAtual runs after a day marking with a reason (by
+    // Hook of the main window: runs after a day marking with a reason (by
     // default the recalculation without the main window's dialogs).
-    std::function<void()> IncluiMotivoAbono;
     std::function<void()> RecalculaFuncionarioAtual;
     // The busy window of a collective marking (none: nothing is shown).
     BusyWindow *busyWindow = nullptr;
@@ -48,8 +45,6 @@ public:
     void setTipoApontamento(int choice);
     std::optional<int> motivoAbono() const; // chosen CodAbono, empty for "Sem Abono"
     bool escolheMotivoAbono(int codAbono);  // as a user picks it; false when not listed
-    DaySelection diasEscolhidos() const;
-    bool largo() const { return wide_; }
     QDate dataEscolhida() const { return chosen_; }
 
     // Handlers.
@@ -78,6 +73,4 @@ protected:
     TDmPonto &ponto_;
     MarkingScope scope_;
     QDate chosen_;
-    bool wide_ = false;
-    TfrMotivoAbono *ownReasons_ = nullptr;   // made on the first use of the default hook
 };

@@ -280,56 +280,13 @@ bool TfrApontarRegistro::escolheMotivoAbono(std::optional<int> codAbono)
 
 void TfrApontarRegistro::fillReasons()
 {
-    auto *model = static_cast<QStandardItemModel *>(rxdblcAbono->model());
-    model->removeRows(0, model->rowCount());
-    model->appendRow({new QStandardItem("Sem Abono"), new QStandardItem()});
-    Cursor &c = ponto_.cadastro.tbMotivoAbono;
-    if (c.active()) {
-        const Field *desc = c.findField("DescAbono");
-        const Field *code = c.findField("CodAbono");
-        for (int row = 0; desc && code && row < c.recordCount(); ++row) {
-            const std::vector<QVariant> values = c.rowValues(row);
-            const QVariant key = values[size_t(code->index())];
-            if (key.isNull())
-                continue;
-            const int codAbono = int(std::lround(key.toDouble()));
-            auto *item = new QStandardItem(values[size_t(desc->index())].toString());
-            item->setData(codAbono, Qt::UserRole);
-            auto *codeItem = new QStandardItem(QString::number(codAbono));
-            codeItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            model->appendRow({item, codeItem});
-        }
-    }
-    if (auto *view = qobject_cast<QTableView *>(rxdblcAbono->view()))
-        view->resizeColumnToContents(1);
+    listReasons(ponto_.cadastro.tbMotivoAbono);
     showReason();
 }
 
 // ---- Showing, the collective toggle, OK and closing ----
 
-DaySelection TfrApontarRegistro::diasEscolhidos() const
-{
-    if (rbApontar[1]->isChecked())
-        return DaySelection::TodosOsDias;
-    if (rbApontar[2]->isChecked())
-        return DaySelection::MesmoDiaDaSemana;
-    return DaySelection::SomenteEsteDia;
-}
-
-void TfrApontarRegistro::setWide(bool wide)
-{
-    wide_ = wide;
-    frFiltroFuncionarioProcura->setVisible(wide);
-    btApontamentoColetivo->setText(catalogue(kCatalogue).text(wide ? "STR_11" : "STR_01"));
-    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
-    int width = MarkingDialogWidth(wide, dpi);
-    // The filter frame may need more than the designed width with the
-    // platform's fonts, and is never cut.
-    layout()->activate();
-    width = std::max(width, layout()->minimumSize().width());
-    setFixedWidth(width);
-    setFixedHeight(layout()->minimumSize().height());
-}
+void TfrApontarRegistro::setWide(bool wide) { setWidth(this, wide, QString::fromLatin1(kCatalogue)); }
 
 void TfrApontarRegistro::btApontamentoColetivoClick()
 {
@@ -453,16 +410,7 @@ void TfrApontarRegistro::btOKClick()
 
 void TfrApontarRegistro::sbIncluiAbonoClick()
 {
-    if (IncluiMotivoAbono) {
-        IncluiMotivoAbono();
-    } else {
-        if (!ownReasons_)
-            ownReasons_ = new TfrMotivoAbono(ponto_.cadastro, this);
-        ownReasons_->DataSource_ = &ponto_.cadastro.dsMotivoAbono;
-        ownReasons_->Modo = QStringLiteral("Inserir");
-        ownReasons_->setWindowTitle(catalogue("TfrPrincipalSolvane").text("STR_29"));
-        ownReasons_->exec();
-    }
+    addReason(this, ponto_.cadastro);
     fillReasons();
 }
 

@@ -54,9 +54,6 @@ public:
     // chosen type is bound (ValorTotalizador d, ValorTotalizador d, ValorExtraAbono d).
     DbLineEdit *dbeAtraso, *dbeFalta, *dbeExtra;
 
-    // Hooks of the main window: IncluiMotivoAbono opens the reasons window on
-    // a new reason (by default a window of the dialog's own).
-    std::function<void()> IncluiMotivoAbono;
     // The busy window of a collective copy (none: nothing is shown).
     BusyWindow *busyWindow = nullptr;
 
@@ -67,8 +64,6 @@ public:
     bool escolheTipo(int type);                // as a user clicks it; false when refused
     std::optional<int> motivoAbono() const;    // the listed CodAbono, empty for "Sem Abono"
     bool escolheMotivoAbono(std::optional<int> codAbono);   // as a user picks it; false when not listed
-    DaySelection diasEscolhidos() const;
-    bool largo() const { return wide_; }
     QDate dataEscolhida() const { return chosen_; }
     DbLineEdit *amountEdit(AmountEdit e) const;
 
@@ -102,10 +97,8 @@ private:
     bool showingType_ = false;
     bool showingReason_ = false;
     QDate chosen_;
-    bool wide_ = false;
     Bookmark remembered_ = kNoBookmark;
     bool displaySuspended_ = false;
     bool postedOnly_ = false;        // "OK" in the narrow dialog on this day only
     bool copiedWithReason_ = false;  // the mark copied by "OK" carried a reason
-    TfrMotivoAbono *ownReasons_ = nullptr;
 };

@@ -112,6 +112,14 @@ QString LabelFilterText(TDmCadastro &dm, const LabelFilterChoice &choice)
 
 // ---------------------------------------------------------------- label texts
 
+QStringList LabelYears(const QDate &today)
+{
+    QStringList years;
+    for (int year = 2000; year <= today.year() + 1; ++year)
+        years << QString::number(year);
+    return years;
+}
+
 QString LabelMonthText(const QString &monthName, const QString &yearText) { return monthName + "/" + yearText; }
 
 QDate LabelReferenceDate(int month, const QString &yearText)

@@ -57,6 +57,10 @@ struct LabelFilterChoice {
 // registry's cursor) and contributes the code of the record it lands on.
 QString LabelFilterText(TDmCadastro &dm, const LabelFilterChoice &choice);
 
+// The years a label can be printed for: "2000" up to the year after today's,
+// so that next January's cards can be labelled in December.
+QStringList LabelYears(const QDate &today);
+
 // The month label: the month's name, "/" and the year text.
 QString LabelMonthText(const QString &monthName, const QString &yearText);
 // The first day of the month (1..12) of the year text; today when that is not a date.

@@ -182,6 +182,27 @@ TEST_F(LabelTest, LabelCarriesTheEmployeesDataTheMonthAndTheCurrentCompanysActiv
     EXPECT_EQ(l.horario, (std::array<QString, 4>{"08:00", "12:00", "13:00", "18:00"}));
 }
 
+TEST(LabelTextTest, YearListRunsFrom2000ToTheYearAfterToday)
+{
+    const struct {
+        QDate today;
+        const char *last;
+        int count;
+    } cases[] = {
+        {QDate(2026, 12, 13), "2027", 28},
+        {QDate(2027, 1, 1), "2028", 29},
+        {QDate(2019, 3, 10), "2020", 21},
+        {QDate(2000, 6, 1), "2001", 2},
+    };
+    for (const auto &c : cases) {
+        const QStringList years = LabelYears(c.today);
+        ASSERT_EQ(years.size(), c.count) << c.last;
+        EXPECT_EQ(years.first(), "2000");
+        EXPECT_EQ(years.last(), c.last);
+        EXPECT_TRUE(years.contains(QString::number(c.today.year())));
+    }
+}
+
 TEST(LabelTextTest, ReferenceDateIsTheFirstOfTheMonthOrTodayWhenThereIsNoYear)
 {
     FixedClock clock(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));

@@ -91,7 +91,8 @@ private slots:
         QCOMPARE(etiqueta.windowTitle(), QString::fromUtf8("Etiqueta de identif. do cartão de ponto"));
         QCOMPARE(etiqueta.cbMes->currentText(), QString::fromUtf8("Março"));
         QCOMPARE(etiqueta.cbAno->currentText(), QString("2019"));
-        QCOMPARE(etiqueta.cbAno->count(), 21);
+        QCOMPARE(etiqueta.cbAno->itemText(0), QString("2000"));
+        QCOMPARE(etiqueta.cbAno->itemText(etiqueta.cbAno->count() - 1), QString("2020"));
         QCOMPARE(etiqueta.cbEmpresa->count(), 2);
         QCOMPARE(etiqueta.cbEmpresa->itemText(0), QString::fromUtf8("Açougue Boi Bravo"));
         QCOMPARE(etiqueta.cbCargo->itemText(0), QString::fromUtf8("açougueiro"));
@@ -108,7 +109,10 @@ private slots:
         etiqueta.show();
         QCOMPARE(etiqueta.cbCargo->currentIndex(), -1);
         QCOMPARE(etiqueta.cbMes->currentText(), QString("Dezembro"));
-        QCOMPARE(etiqueta.cbAno->currentIndex(), -1);   // a year after 2020
+        // The list reaches the year after today's, today's year selected.
+        QCOMPARE(etiqueta.cbAno->currentText(), QString("2026"));
+        QCOMPARE(etiqueta.cbAno->itemText(etiqueta.cbAno->count() - 1), QString("2027"));
+        QCOMPARE(etiqueta.cbAno->itemText(0), QString("2000"));
     }
 
     void padraoAndMarginsKeptForTheNextRun()

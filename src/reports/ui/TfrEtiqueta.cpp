@@ -88,8 +88,6 @@ TfrEtiqueta::TfrEtiqueta(TDmCadastro &cadastro, TfrRelatorio &relatorio, QWidget
                      "Setembro", "Outubro", "Novembro", "Dezembro"});
     lbAno = label("Ano", "lbAno", gbMesAno);
     cbAno = list("cbAno", gbMesAno);
-    for (int ano = 2000; ano <= 2020; ++ano)
-        cbAno->addItem(QString::number(ano));
     auto *mesAno = new QGridLayout(gbMesAno);
     mesAno->addWidget(lbMes, 0, 0);
     mesAno->addWidget(lbAno, 0, 1);
@@ -211,8 +209,10 @@ void TfrEtiqueta::FormActivate()
 {
     const QDate today = currentClock().today();
     cbMes->setCurrentIndex(today.month() - 1);
-    const int ano = today.year() - 2000;
-    cbAno->setCurrentIndex(ano >= 0 && ano < cbAno->count() ? ano : -1);
+    // Made again each time: a program left running over New Year gains the new year.
+    cbAno->clear();
+    cbAno->addItems(LabelYears(today));
+    cbAno->setCurrentIndex(cbAno->findText(QString::number(today.year())));
 }
 
 void TfrEtiqueta::btPadraoClick()

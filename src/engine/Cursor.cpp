@@ -1160,8 +1160,11 @@ void Cursor::edit()
 
 void Cursor::checkRequired()
 {
+    // A text of blanks only is no value either: a required name or number
+    // typed as spaces would otherwise pass.
     for (const auto &f : fields_)
-        if (f->kind() == FieldKind::Data && f->required && f->isNull())
+        if (f->kind() == FieldKind::Data && f->required &&
+            (f->isNull() || (isTextual(f->type()) && f->asString().trimmed().isEmpty())))
             throw EngineError(QString("Field '%1' must have a value").arg(f->name()), EngineError::RequiredField);
 }
 

@@ -136,6 +136,48 @@ TEST_F(CursorTest, NavigationAndDeletePositionsOnNext)
     EXPECT_EQ(c.recordCount(), 2);
 }
 
+TEST_F(CursorTest, RequiredTextEmptyOrBlankIsMissing)
+{
+    Cursor c(db, "tbEmpresa", "Empresa");
+    c.addField("CodEmpresa");
+    c.addField("CNPJ");
+    c.addField("Bairro").required = true;
+    c.open();
+    const struct {
+        const char *bairro;
+        bool accepted;
+    } cases[] = {{"", false}, {" ", false}, {"  \t ", false}, {" Centro ", true}, {".", true}};
+    int code = 0;
+    for (const auto &k : cases) {
+        c.append();
+        c["CodEmpresa"].setAsInteger(++code);
+        c["CNPJ"].setAsString("12345678000195");
+        c["Bairro"].setAsString(QString::fromLatin1(k.bairro));
+        if (k.accepted) {
+            c.post();
+            EXPECT_EQ(c.state(), DataSetState::Browse);
+            continue;
+        }
+        try {
+            c.post();
+            ADD_FAILURE() << "accepted \"" << k.bairro << "\"";
+        } catch (const EngineError &e) {
+            EXPECT_EQ(e.kind(), EngineError::RequiredField);
+            EXPECT_EQ(e.message(), "Field 'Bairro' must have a value");
+        }
+        EXPECT_EQ(c.state(), DataSetState::Insert);
+        c.cancel();
+    }
+    // A required text of the table itself, too.
+    c.append();
+    c["CodEmpresa"].setAsInteger(++code);
+    c["CNPJ"].setAsString("   ");
+    c["Bairro"].setAsString("Centro");
+    EXPECT_THROW(c.post(), EngineError);
+    c.cancel();
+    EXPECT_EQ(c.recordCount(), 2);
+}
+
 TEST_F(CursorTest, RequiredFieldRefusedBeforeWriteThroughPostError)
 {
     Cursor c(db, "tbEmpresa", "Empresa");

@@ -100,10 +100,14 @@ void defineFuncionario()
     AddField("PIS", FT::String, 20);
     AddField("CodEmpresa", FT::SmallInt);
     AddField("Hab_HorTab", FT::Boolean, 0, false, "False");
+    // Digits only; last, so that the table check adds it to older files.
+    AddField("CPF", FT::String, 11);
     AddIndex("", "Cracha", ixPrimary | ixUnique, kFull);
     AddIndex("inRegistro", "Registro;Nome", ixCaseInsensitive, kFull);
     AddIndex("inNome", "Nome;Cracha", ixCaseInsensitive, kFull);
     AddIndex("inCodEmpresa", "CodEmpresa", 0, kFull);
+    // Not unique: employees without CPF all hold the empty value.
+    AddIndex("inCPF", "CPF", 0, kFull);
 }
 
 void defineMotivoAbono()

@@ -5,6 +5,7 @@
 #include "platform/MessageService.h"
 #include "registry/EmployeeHandlers.h"
 #include "registry/RegistryHandlers.h"
+#include "registry/RegistryRules.h"
 #include "settings/Configuracao.h"
 #include "settings/Language.h"
 #include "time/ScheduleCache.h"
@@ -136,7 +137,7 @@ void TDmCadastro::declareFields()
 
     // Employees.
     for (const char *name : {"Cracha", "Nome", "Registro", "CTPS", "SERIE", "DtAdmissao", "DtRescisao", "CodDpto",
-                             "CodSetor", "CodCC", "CodCargo", "CodEmpresa", "PIS", "Hab_HorTab"})
+                             "CodSetor", "CodCC", "CodCargo", "CodEmpresa", "PIS", "Hab_HorTab", "CPF"})
         tbFuncionario.addField(name);
     tbFuncionario["Cracha"].displayWidth = 10;
     tbFuncionario["Cracha"].displayFormat = "0000000000";
@@ -145,6 +146,7 @@ void TDmCadastro::declareFields()
         tbFuncionario[name].editMask = "99/99/9999;1; ";
     }
     tbFuncionario["PIS"].editMask = "!999\\.99999\\.99\\-9;1;_";
+    tbFuncionario["CPF"].editMask = kCpfMask;
     tbFuncionario.addCalcField("CodigoCracha", FieldType::String, 11).displayWidth = 11;
     tbFuncionario.addCalcField("DescFolga", FieldType::String, 6);
     tbFuncionario.addLookupField("DescDpto", FieldType::String, 30, "CodDpto", &tbDepartamento, "CodDpto", "DescDpto");
@@ -161,7 +163,7 @@ void TDmCadastro::declareFields()
     for (const char *name : {"Cracha", "Nome", "CodEmpresa", "Registro", "CTPS", "SERIE", "DtAdmissao", "DtRescisao",
                              "EntManha", "SaiManha", "EntTarde", "SaiTarde", "FolgaDom", "FolgaSeg", "FolgaTer",
                              "FolgaQua", "FolgaQui", "FolgaSex", "FolgaSab", "CodDpto", "CodSetor", "CodCC",
-                             "CodCargo", "DuntDom", "DuntSeg", "DuntTer", "DuntQua", "DuntQui", "DuntSex", "DuntSab"})
+                             "CodCargo", "DuntDom", "DuntSeg", "DuntTer", "DuntQua", "DuntQui", "DuntSex", "DuntSab", "CPF"})
         tbFuncionarioProcura.addField(name);
 
     declareScheduleFields();

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
 #include "registry/RegistryHandlers.h"
+#include "settings/Catalogue.h"
 #include "settings/Configuracao.h"
 #include "time/clocktime.h"
 
@@ -51,7 +52,12 @@ void tbFuncionarioNewRecord(Cursor &dataSet)
 
 void tbFuncionarioBeforePost(Cursor &dataSet)
 {
-    const auto failure = checkEmployeeSave(employeeSaveValuesOf(dataSet));
+    const EmployeeSaveValues values = employeeSaveValuesOf(dataSet);
+    auto failure = checkEmployeeSave(values);
+    if (!failure && cpfTakenByOther(dataSet, values.cpf, values.cracha))
+        failure = EmployeeCheckFailure{EmployeeField::Cpf,
+                                       catalogue(QStringLiteral("PaCadastroFuncionario")).text(QStringLiteral("STR_02")),
+                                       false};
     if (!failure)
         return;
     if (failure->warningDialog)

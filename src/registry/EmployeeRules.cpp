@@ -3,30 +3,6 @@
 #include "engine/Sqlite.h"
 #include "settings/Catalogue.h"
 
-bool pisValido(const QString &stored)
-{
-    QString digits;
-    for (QChar ch : stored)
-        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
-            digits += ch;
-    bool allZero = true;
-    for (QChar ch : digits)
-        if (ch != QLatin1Char('0'))
-            allZero = false;
-    if (digits.isEmpty() || allZero)
-        return true;  // an employee without PIS is allowed
-    if (digits.size() < 11)
-        return false;
-    static constexpr int weights[10] = {3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    int sum = 0;
-    for (int i = 0; i < 10; ++i)
-        sum += (digits.at(i).unicode() - '0') * weights[i];
-    int expected = 11 - sum % 11;
-    if (expected > 9)
-        expected = 0;
-    return digits.at(10).unicode() - '0' == expected;
-}
-
 bool employeeVisible(const QString &nome, const QDate &dtRescisao, const QString &searchText, bool showDismissed,
                      const QDate &periodStart)
 {
@@ -46,6 +22,8 @@ EmployeeSaveValues employeeSaveValuesOf(const Cursor &c)
     v.codEmpresa = c["CodEmpresa"].value();
     v.dtAdmissao = c["DtAdmissao"].value();
     v.pis = c["PIS"].asString();
+    v.dtRescisao = c["DtRescisao"].value();
+    v.cpf = c["CPF"].asString();
     return v;
 }
 
@@ -65,10 +43,36 @@ std::optional<EmployeeCheckFailure> checkEmployeeSave(const EmployeeSaveValues &
         return EmployeeCheckFailure{EmployeeField::Admissao,
                                     QString::fromUtf8("Um funcionário não pode ser salvo sem uma data de Admissão!"),
                                     false};
+    const QDate admissao = v.dtAdmissao.toDate();
+    const QDate rescisao = v.dtRescisao.isNull() ? QDate() : v.dtRescisao.toDate();
+    if (rescisao.isValid() && admissao.isValid() && rescisao < admissao)
+        return EmployeeCheckFailure{
+            EmployeeField::Rescisao,
+            QString::fromUtf8("A data de rescisão não pode ser anterior à data de admissão."), false};
     if (!pisValido(v.pis))
         return EmployeeCheckFailure{EmployeeField::Pis, QString::fromUtf8("O Número de PIS informado não é válido."),
                                     false};
+    if (!v.cpf.isEmpty() && !cpfValido(v.cpf))
+        return EmployeeCheckFailure{EmployeeField::Cpf,
+                                    catalogue(QStringLiteral("PaCadastroFuncionario")).text(QStringLiteral("STR_01")),
+                                    false};
     return std::nullopt;
+}
+
+bool cpfTakenByOther(const Cursor &employees, const QString &cpf, const QVariant &ownBadge)
+{
+    if (cpf.isEmpty())
+        return false;
+    // A cursor of its own: the list's filter may hide the other employee.
+    Cursor stored(employees.database(), QStringLiteral("tbCpfProcura"), employees.tableName());
+    stored.open();
+    stored.setIndexName(QStringLiteral("inCPF"));
+    stored.setRange({cpf}, {cpf});
+    const double own = ownBadge.isNull() ? -1 : ownBadge.toDouble();
+    for (stored.first(); !stored.eof(); stored.next())
+        if (stored["Cracha"].asFloat() != own)
+            return true;
+    return false;
 }
 
 bool badgeTaken(Cursor &tbFuncionarioProcura, const QString &typedBadge)

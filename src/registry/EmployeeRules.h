@@ -1,8 +1,10 @@
 #pragma once
 // The rules of the employee registry that need no window and no cursor event:
-// the PIS check digit, which employees the list shows, the save checks in
-// their order, the duplicate badge check and the texts of the two calculated
-// fields of the employee cursor.
+// which employees the list shows, the save checks in their order, the
+// duplicate badge and CPF checks and the texts of the two calculated fields
+// of the employee cursor.
+#include "registry/DocumentNumbers.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -11,11 +13,6 @@
 
 class Cursor;
 
-// The stored PIS text (mask literals included) is acceptable: blank or zero,
-// or eleven digits or more whose 11th digit is the check digit of the first
-// ten (weights 3,2,9,8,7,6,5,4,3,2 from the left, 11 - sum mod 11, 0 above 9).
-bool pisValido(const QString &stored);
-
 // Whether the employee list shows an employee: the name contains the search
 // text (ignoring letter case), and, unless dismissed employees are shown, the
 // employee was not dismissed before the period start.
@@ -23,7 +20,7 @@ bool employeeVisible(const QString &nome, const QDate &dtRescisao, const QString
                      bool showDismissed, const QDate &periodStart);
 
 // The controls the save checks stop on, in the order of the checks.
-enum class EmployeeField { Cracha, Empresa, Admissao, Pis };
+enum class EmployeeField { Cracha, Empresa, Admissao, Rescisao, Pis, Cpf };
 struct EmployeeCheckFailure {
     EmployeeField field;
     QString message;
@@ -33,10 +30,19 @@ struct EmployeeCheckFailure {
 struct EmployeeSaveValues {
     QVariant cracha, codEmpresa, dtAdmissao;
     QString pis;
+    QVariant dtRescisao;
+    QString cpf;  // digits only; empty when the employee has none
 };
 EmployeeSaveValues employeeSaveValuesOf(const Cursor &tbFuncionario);
-// The first failing check of a save, or nothing when the save may go on.
+// The first failing check of a save, or nothing when the save may go on:
+// badge, company, admission date, a dismissal not before the admission, PIS,
+// CPF (empty, or eleven digits with their check digits).
 std::optional<EmployeeCheckFailure> checkEmployeeSave(const EmployeeSaveValues &v);
+
+// Another employee (any badge but `ownBadge`) holds the CPF; an empty CPF is
+// never taken. Reads the stored table of the employee cursor given, whatever
+// that cursor's filter or position.
+bool cpfTakenByOther(const Cursor &employees, const QString &cpf, const QVariant &ownBadge);
 
 // The badge typed while inserting belongs to a stored employee (looked up by
 // the primary index of the second employee cursor, which is left on it).

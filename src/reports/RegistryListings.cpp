@@ -84,8 +84,9 @@ QString crachaText(const Field &f)
     return f.isNull() ? QString() : QString("%1").arg(qint64(std::llround(f.asFloat())), 10, 10, QChar('0'));
 }
 
-// The company document as its field shows it: the mask chosen by the stored length.
-QString cnpjText(const QString &digits)
+// A stored document (CNPJ or CPF) as its field shows it: the mask chosen by
+// the stored length.
+QString documentText(const QString &digits)
 {
     if (digits.size() == 11)
         return FormatMaskText("999.999.999-99;0;_", digits);
@@ -260,7 +261,7 @@ ReportDocument BuildRelEmpresa(TDmCadastro &dm, const QString &language)
             pair(items, y, l, 23, 84, t("pplbRazaoSocial"), c["RazaoSocial"].asString(), kNavyValueFont, "RazaoSocial");
             pair(items, y, r, 28, 41, t("pplbAtividade"), c["RamoAtividade"].asString());
             y += kLineHeight;
-            pair(items, y, l, 23, 84, t("pplbCGC"), cnpjText(c["CNPJ"].asString()), kValueFont, "CNPJ");
+            pair(items, y, l, 23, 84, t("pplbCGC"), documentText(c["CNPJ"].asString()), kValueFont, "CNPJ");
             pair(items, y, r, 28, 41, t("pplbIE"), c["IE"].asString());
             y += kLineHeight;
             pair(items, y, l, 23, 84, t("pplbRua"), c["Rua"].asString());
@@ -328,6 +329,8 @@ ReportDocument BuildRelFuncionario(TDmPonto &ponto, bool simplificado, const QSt
             pair(items, y, l + 74, 16, 19, t("pplbRegistro"), c["Registro"].asString());
             pair(items, y, l + 110, 11, 22, t("pplbCTPS"), c["CTPS"].asString());
             pair(items, y, l + 144, 11, 20, t("pplbSerie"), c["SERIE"].asString());
+            y += kLineHeight;
+            pair(items, y, l, 17, 30, t("pplbCpf"), documentText(c["CPF"].asString()), kValueFont, "CPF");
             y += kLineHeight + 1;
             items.push_back(ReportLine(kContentLeft, y, kContentRight, y, 0.2));
             band.height = y + 1.5;

@@ -55,7 +55,7 @@ QStringList funcionarioFields()
     f << weekFields("Folga");
     f << "CodDpto Float" << "CodSetor Float" << "CodCC Float" << "CodCargo Float" << "CNPJ String(18)";
     f << weekFields("DUNT");
-    f << "Foto Graphic" << "PIS String(20)" << "CodEmpresa SmallInt" << "Hab_HorTab Boolean";
+    f << "Foto Graphic" << "PIS String(20)" << "CodEmpresa SmallInt" << "Hab_HorTab Boolean" << "CPF String(11)";
     return f;
 }
 
@@ -87,7 +87,8 @@ const std::vector<ExpectedTable> &expectedTables()
         {"EscalaFolga", "Escala de Folgas", 0, 1, {"Dia Date", "Cracha Float", "PermiteExtra Boolean"},
          {"|Dia;Cracha|pu|0"}},
         {"Funcionario", "Cadastro de Funcionarios", 1046, 0, funcionarioFields(),
-         {"|Cracha|pu|3", "inRegistro|Registro;Nome|i|3", "inNome|Nome;Cracha|i|3", "inCodEmpresa|CodEmpresa||3"}},
+         {"|Cracha|pu|3", "inRegistro|Registro;Nome|i|3", "inNome|Nome;Cracha|i|3", "inCodEmpresa|CodEmpresa||3",
+          "inCPF|CPF||3"}},
         {"MotivoAbono", "Motivo de Abonos", 1046, 0,
          {"CodAbono Float req", "DescAbono String(30)", "Abreviatura String(7)", "DSR Boolean",
           "Computa String(17)"},

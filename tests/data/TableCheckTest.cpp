@@ -240,7 +240,7 @@ TEST(TableCheckTest, MissingFieldIsAddedEmptyAfterTheOthers)
         << label.texts.join(" | ").toStdString();
     TableFile file(path);
     const auto &fields = file.definition().fields;
-    ASSERT_EQ(fields.size(), 34u);
+    ASSERT_EQ(fields.size(), TableDefinitionOf("Funcionario").fields.size());
     int largestKept = 0;
     for (const auto &f : fields)
         if (f.name != "PIS" && f.name != "Hab_HorTab")
@@ -259,6 +259,77 @@ TEST(TableCheckTest, MissingFieldIsAddedEmptyAfterTheOthers)
     EXPECT_EQ(s.int64(2), 2);
     EXPECT_TRUE(s.isNull(3)) << s.text(3).toStdString();
     EXPECT_FALSE(s.step());
+}
+
+TEST(TableCheckTest, EmployeeTableOfThePreviousReleaseGainsTheCpfEmptyAndLosesNothing)
+{
+    // A folder as the program wrote it before the employee had a CPF: the
+    // current definition without its last field and without the CPF index.
+    TempFolder tmp;
+    MakeAllTables(tmp.path(), false, false);
+    const QString path = tmp.file("Funcionario.DAT");
+    QFile::remove(path);
+    TableDefinition previous = TableDefinitionOf("Funcionario");
+    ASSERT_EQ(previous.fields.back().name, "CPF");
+    previous.fields.pop_back();
+    std::erase_if(previous.indexes, [](const IndexDef &ix) { return ix.name == "inCPF"; });
+    for (size_t i = 0; i < previous.fields.size(); ++i)
+        previous.fields[i].number = int(i) + 1;
+    TableFile::create(path, previous);
+
+    // Two employees with every field written.
+    auto rows = [&tmp] {
+        Database db;
+        db.setDirectory(tmp.path());
+        Cursor c(db, "tbFuncionario", "Funcionario");
+        c.open();
+        std::vector<QVariantMap> out;
+        for (c.first(); !c.eof(); c.next()) {
+            QVariantMap row;
+            for (const auto &f : c.fields())
+                row[f->name()] = f->value();
+            out.push_back(row);
+        }
+        return out;
+    };
+    {
+        Database db;
+        db.setDirectory(tmp.path());
+        Cursor c(db, "tbFuncionario", "Funcionario");
+        c.open();
+        for (int badge : {7, 12}) {
+            c.append();
+            for (const auto &f : c.fields()) {
+                switch (f->type()) {
+                case FieldType::String: f->setAsString(QString::fromUtf8("%1 çã %2").arg(f->name()).arg(badge).left(f->size())); break;
+                case FieldType::Date: f->setAsDate(QDate(2020, 3, badge)); break;
+                case FieldType::Time: f->setAsFloat(badge / 24.0); break;
+                case FieldType::Boolean: f->setAsBoolean(badge == 7); break;
+                case FieldType::Graphic: f->setValue(QByteArray("\x89PNG picture of ") + QByteArray::number(badge)); break;
+                default: f->setAsFloat(badge); break;
+                }
+            }
+            c.post();
+        }
+    }
+    const std::vector<QVariantMap> before = rows();
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_FALSE(before[0].contains("CPF"));
+
+    MakeAllTables(tmp.path(), false, false);
+
+    TableFile file(path);
+    ASSERT_TRUE(file.definition().index("inCPF"));
+    const FieldDef *cpf = file.definition().field("CPF");
+    ASSERT_TRUE(cpf);
+    EXPECT_EQ(cpf->number, int(previous.fields.size()) + 1);
+    const std::vector<QVariantMap> after = rows();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        QVariantMap kept = after[i];
+        EXPECT_TRUE(kept.take("CPF").isNull());
+        EXPECT_EQ(kept, before[i]) << "employee " << i;
+    }
 }
 
 TEST(TableCheckTest, OlderFormatIsRepairedUpgradedAndRestructured)

@@ -90,11 +90,16 @@ TEST_F(EmployeeHandlersTest, RefusedSavesShowTheirMessageFocusTheFieldAndStayInI
         QString pis;
         const char *message;
         EmployeeField field;
+        QDate rescisao = {};
+        QString cpf = {};
     } cases[] = {
         {0, 1, {}, "O funcionário", EmployeeField::Empresa},  // replaced below: no badge at all
         {7, QVariant(), {}, "Um funcionário não pode ser salvo sem uma empresa vinculada!", EmployeeField::Empresa},
         {7, 1, "120.54568.91-3", "O Número de PIS informado não é válido.", EmployeeField::Pis},
         {7, 1, "120.54568.91-_", "O Número de PIS informado não é válido.", EmployeeField::Pis},
+        {7, 1, {}, "A data de rescisão não pode ser anterior à data de admissão.", EmployeeField::Rescisao,
+         QDate(2023, 12, 31)},
+        {7, 1, {}, "O Número de CPF informado não é válido.", EmployeeField::Cpf, {}, "12345678900"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto &c = cases[i];
@@ -102,6 +107,10 @@ TEST_F(EmployeeHandlersTest, RefusedSavesShowTheirMessageFocusTheFieldAndStayInI
         focused.clear();
         f().insert();
         fill(c.cracha, "Ana", c.empresa, c.pis);
+        if (c.rescisao.isValid())
+            f()["DtRescisao"].setAsDate(c.rescisao);
+        if (!c.cpf.isEmpty())
+            f()["CPF"].setAsString(c.cpf);
         if (i == 0)
             f()["Cracha"].clear();
         EXPECT_FALSE(post());
@@ -148,6 +157,52 @@ TEST_F(EmployeeHandlersTest, SaveLoadsTheAttendanceAndDuplicateBadgeIsAPostError
     EXPECT_EQ(f().state(), DataSetState::Insert);
     f().cancel();
     EXPECT_EQ(f().recordCount(), 1);
+}
+
+TEST_F(EmployeeHandlersTest, CpfOfAnotherEmployeeIsRefusedAndEmptyCpfsNeverCollide)
+{
+    // Two employees without CPF, one with.
+    for (double badge : {1, 2}) {
+        f().insert();
+        fill(badge, QString("Sem CPF %1").arg(badge), 1);
+        ASSERT_TRUE(post());
+    }
+    f().insert();
+    fill(3, "Carla", 1);
+    f()["CPF"].setAsString("12345678909");
+    f()["DtRescisao"].setAsDate(QDate(2024, 2, 1));  // dismissed: the list no longer shows her
+    ASSERT_TRUE(post());
+    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_EQ(visibleNames(), QStringList({"Sem CPF 1", "Sem CPF 2"}));
+
+    // A new employee, and one already saved, cannot take her CPF.
+    f().insert();
+    fill(4, "Diego", 1);
+    f()["CPF"].setAsString("12345678909");
+    focused.clear();
+    EXPECT_FALSE(post());
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8("Já existe um funcionário com este CPF."));
+    EXPECT_EQ(focused, std::vector<EmployeeField>{EmployeeField::Cpf});
+    EXPECT_EQ(f().state(), DataSetState::Insert);
+    f().cancel();
+    ASSERT_TRUE(f().locate("Cracha", {2}));
+    f().edit();
+    f()["CPF"].setAsString("12345678909");
+    EXPECT_FALSE(post());
+    EXPECT_EQ(f().state(), DataSetState::Edit);
+    f()["CPF"].setAsString("52998224725");
+    EXPECT_TRUE(post());
+
+    // Saving the holder again is no conflict with herself.
+    configuracao().cbExibirDemitidos_Checked = true;
+    f().refresh();
+    ASSERT_TRUE(f().locate("Cracha", {3}));
+    messages.clear();
+    f().edit();
+    f()["Nome"].setAsString("Carla Souza");
+    EXPECT_TRUE(post());
+    EXPECT_TRUE(messages.shown.empty());
+    configuracao().cbExibirDemitidos_Checked = false;
 }
 
 TEST_F(EmployeeHandlersTest, DeleteAsksAndKeepsTheDayRecords)

@@ -86,6 +86,25 @@ TEST(EmployeeRulesTest, SaveChecksInOrder)
         {{badge, company, admission, "120.54568.91-3"}, EmployeeField::Pis, "O Número de PIS informado não é válido."},
         {{badge, company, admission, "120.54568.91-2"}, std::nullopt, ""},
         {{badge, company, admission, ""}, std::nullopt, ""},
+        // Dismissal before admission, also when the PIS and CPF are wrong too.
+        {{badge, company, admission, "120.54568.91-3", QVariant(QDate(2024, 1, 1)), "12345678900"},
+         EmployeeField::Rescisao, "A data de rescisão não pode ser anterior à data de admissão."},
+        {{badge, company, admission, "", QVariant(QDate(2024, 1, 2))}, std::nullopt, ""},  // the same day
+        {{badge, company, admission, "", QVariant(QDate(2025, 1, 2))}, std::nullopt, ""},
+        {{badge, company, admission, "", QVariant()}, std::nullopt, ""},
+        // Without admission the admission message comes first.
+        {{badge, company, {}, "", QVariant(QDate(2020, 1, 1))}, EmployeeField::Admissao,
+         "Um funcionário não pode ser salvo sem uma data de Admissão!"},
+        // CPF after PIS: empty allowed, else eleven digits with both check digits.
+        {{badge, company, admission, "120.54568.91-3", {}, "12345678900"}, EmployeeField::Pis,
+         "O Número de PIS informado não é válido."},
+        {{badge, company, admission, "", {}, "12345678900"}, EmployeeField::Cpf,
+         "O Número de CPF informado não é válido."},
+        {{badge, company, admission, "", {}, "1234567890"}, EmployeeField::Cpf,
+         "O Número de CPF informado não é válido."},
+        {{badge, company, admission, "", {}, "11111111111"}, EmployeeField::Cpf,
+         "O Número de CPF informado não é válido."},
+        {{badge, company, admission, "120.54568.91-2", {}, "12345678909"}, std::nullopt, ""},
     };
     for (const auto &c : cases) {
         const auto failure = checkEmployeeSave(c.values);

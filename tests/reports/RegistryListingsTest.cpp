@@ -148,8 +148,13 @@ TEST_F(ListingTest, CompleteEmployeeListingShowsEachEmployeesBlockInNameOrder)
     const QStringList texts = page.texts();
     for (const char *text : {"Cargo:", "Empresa:", "Departamento:", "Setor:", "Centro de Custo:", "Admissão:",
                              "Rescisão:", "Registro:", "CTPS:", "Série:", "Balconista", "Administrativo", "Loja",
-                             "Açougue Boi Bravo", "02/03/2020", "12345", "001"})
+                             "Açougue Boi Bravo", "02/03/2020", "12345", "001", "CPF:"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    // The CPF as the employee page shows it; empty for the employees without one.
+    QStringList cpfs;
+    for (const ReportItem *item : page.findAll("CPF"))
+        cpfs << item->text;
+    EXPECT_EQ(cpfs, QStringList({"", "", "", "123.456.789-09"}));
     EXPECT_EQ(page.find("ppDBCalcRegistros")->text, "Registros listados: 4");
     expectInsideMargins(doc);
 }

@@ -50,6 +50,7 @@ public:
         QDate admissao = QDate(2020, 3, 2);
         QDate rescisao = {};
         QString registro = "R-1", ctps = "12345", serie = "001";
+        QString cpf = {};
     };
     void funcionario(const Funcionario &f)
     {
@@ -69,6 +70,8 @@ public:
         c["Registro"].setAsString(f.registro);
         c["CTPS"].setAsString(f.ctps);
         c["SERIE"].setAsString(f.serie);
+        if (!f.cpf.isEmpty())
+            c["CPF"].setAsString(f.cpf);
         c.post();
     }
 
@@ -98,7 +101,9 @@ public:
         cadastro("Departamento", 2, "Administrativo");
         cadastro("CentroCusto", 1, QString::fromUtf8("Fábrica"));
         cadastro("CentroCusto", 3, "Loja");
-        funcionario({42, QString::fromUtf8("João Conceição"), 1, 1, 1, 1, 1});
+        Funcionario joao{42, QString::fromUtf8("João Conceição"), 1, 1, 1, 1, 1};
+        joao.cpf = "12345678909";
+        funcionario(joao);
         funcionario({7, QString::fromUtf8("Ângela Araújo"), 1, 2, 2, 2, 3});
         funcionario({15, QString::fromUtf8("Bruno Simões"), 2, 3, 2, 1, 3});
         funcionario({8, QString::fromUtf8("Cláudia Müller"), 1, 1, 1, 1, 3});

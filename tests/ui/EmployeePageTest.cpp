@@ -18,6 +18,7 @@
 #include "support/WindowTesting.h"
 
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -139,6 +140,84 @@ private slots:
         QCOMPARE(f.recordCount(), 1);
     }
 
+    void cpfBesidePisIsTypedWithItsMaskAndChecked()
+    {
+        addEmpresa(1, QString::fromUtf8("Padaria Pão Quente Ltda"));
+        data->addFuncionario(8, "Carla");
+        {
+            Cursor w(dm().dbCadastro, "wFuncionario", "Funcionario");
+            w.open();
+            QVERIFY(w.locate("Cracha", {8}));
+            w.edit();
+            w["CPF"].setAsString("52998224725");
+            w.post();
+        }
+        open();
+        Cursor &f = dm().tbFuncionario;
+        // "CPF" sits beside "PIS", on the same row, to its right.
+        QGridLayout *grid = nullptr;
+        for (QGridLayout *g : page().findChildren<QGridLayout *>())
+            if (g->indexOf(page().DBEditPis) >= 0)
+                grid = g;
+        QVERIFY(grid);
+        int pisRow, pisCol, cpfRow, cpfCol, span;
+        grid->getItemPosition(grid->indexOf(page().DBEditPis), &pisRow, &pisCol, &span, &span);
+        grid->getItemPosition(grid->indexOf(page().DBEditCpf), &cpfRow, &cpfCol, &span, &span);
+        QCOMPARE(cpfRow, pisRow);
+        QCOMPARE(cpfCol, pisCol + 1);
+        QCOMPARE(page().findChild<QLabel *>("lbCpf")->text(), QString("CPF"));
+
+        press(DbNavigator::Insert);
+        type(page().dbeCracha, "5");
+        type(page().dbeNome, QString::fromUtf8("João da Silva"));
+        type(page().dbdeAdmissao, "02012024");
+        QVERIFY(page().dblcbRazaoSocial->choose(QString::fromUtf8("Padaria Pão Quente Ltda")));
+        // Dismissed before admitted.
+        type(page().dbdeRescisao, "01012024");
+        press(DbNavigator::Post);
+        QCOMPARE(messages->lastText(),
+                 QString::fromUtf8("A data de rescisão não pode ser anterior à data de admissão."));
+        QCOMPARE(QApplication::focusWidget(), page().dbdeRescisao);
+        QCOMPARE(f.state(), DataSetState::Insert);
+        type(page().dbdeRescisao, "");
+        QVERIFY(f["DtRescisao"].isNull());
+
+        // The mask shows the literals and the field keeps the digits.
+        type(page().DBEditCpf, "12345678900");
+        QCOMPARE(page().DBEditCpf->text(), QString("123.456.789-00"));
+        QCOMPARE(f["CPF"].asString(), QString("12345678900"));
+        press(DbNavigator::Post);
+        QCOMPARE(messages->lastText(), QString::fromUtf8("O Número de CPF informado não é válido."));
+        QCOMPARE(QApplication::focusWidget(), page().DBEditCpf);
+        QCOMPARE(f.state(), DataSetState::Insert);
+        // Half typed is not a CPF either.
+        type(page().DBEditCpf, "1234567");
+        QCOMPARE(f["CPF"].asString(), QString("1234567"));
+        press(DbNavigator::Post);
+        QCOMPARE(messages->lastText(), QString::fromUtf8("O Número de CPF informado não é válido."));
+
+        type(page().DBEditCpf, "52998224725");
+        press(DbNavigator::Post);
+        QCOMPARE(messages->lastText(), QString::fromUtf8("Já existe um funcionário com este CPF."));
+        QCOMPARE(QApplication::focusWidget(), page().DBEditCpf);
+        QCOMPARE(f.state(), DataSetState::Insert);
+        render(*main, "PaCadastroFuncionario-cpf");
+
+        type(page().DBEditCpf, "12345678909");
+        messages->clear();
+        press(DbNavigator::Post);
+        QVERIFY(messages->shown.empty());
+        QCOMPARE(f.state(), DataSetState::Browse);
+        QCOMPARE(page().DBEditCpf->text(), QString("123.456.789-09"));
+
+        // Emptied again: an employee without CPF is allowed.
+        f.edit();
+        type(page().DBEditCpf, "");
+        QVERIFY(f["CPF"].isNull());
+        press(DbNavigator::Post);
+        QVERIFY(messages->shown.empty());
+        QCOMPARE(f.state(), DataSetState::Browse);
+    }
     void onlyCompanyIsTheDefaultAndTheWeekIsShown()
     {
         addEmpresa(1, QString::fromUtf8("Padaria Pão Quente Ltda"));

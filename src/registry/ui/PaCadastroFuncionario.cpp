@@ -131,6 +131,8 @@ PaCadastroFuncionario::PaCadastroFuncionario(TDmCadastro &dm, QWidget *parent) :
     }
     DBEditPis = edit("DBEditPis");
     DBEditPis->setFixedWidth(120);
+    DBEditCpf = edit("DBEditCpf");
+    DBEditCpf->setFixedWidth(120);
     dbeCracha->setFixedWidth(100);
     connect(dbeCracha, &QLineEdit::editingFinished, this, [this] { dbeCrachaExit(); });
 
@@ -172,24 +174,25 @@ PaCadastroFuncionario::PaCadastroFuncionario(TDmCadastro &dm, QWidget *parent) :
         fields->addWidget(w, row + 1, col, 1, span);
     };
     pair(0, label("lbCracha", QString::fromUtf8("Crachá")), dbeCracha);
-    pair(1, label("lbNome", "Nome"), dbeNome, 3);
+    pair(1, label("lbNome", "Nome"), dbeNome, 4);
     row += 2;
     pair(0, label("lbRegistro", "Registro"), dbeRegistro);
     pair(1, label("lbCTPS", "CTPS"), dbeCTPS);
     pair(2, label("lbSerie", QString::fromUtf8("Série")), dbeSerie);
     pair(3, label("lbPis", "PIS"), DBEditPis);
+    pair(4, label("lbCpf", "CPF"), DBEditCpf);
     row += 2;
     pair(0, label("lbAdmissao", QString::fromUtf8("Data Admissão")), dbdeAdmissao);
     pair(1, label("lbRescisao", QString::fromUtf8("Data Rescisão")), dbdeRescisao);
-    fields->addWidget(dbcbHabHorTab, row + 1, 2, 1, 2);
+    fields->addWidget(dbcbHabHorTab, row + 1, 2, 1, 3);
     row += 2;
     auto listRow = [&](QLabel *l, DbLookupCombo *c, QToolButton *b) {
-        fields->addWidget(l, row, 0, 1, 4);
+        fields->addWidget(l, row, 0, 1, 5);
         auto *line = new QHBoxLayout;
         line->setSpacing(2);
         line->addWidget(c, 1);
         line->addWidget(b);
-        fields->addLayout(line, row + 1, 0, 1, 4);
+        fields->addLayout(line, row + 1, 0, 1, 5);
         row += 2;
     };
     listRow(label("lbEmpresa", "Empresa"), dblcbRazaoSocial, sbAddEmpresa);
@@ -197,7 +200,7 @@ PaCadastroFuncionario::PaCadastroFuncionario(TDmCadastro &dm, QWidget *parent) :
     listRow(label("lbSetor", "Setor"), dblcbSetor, sbAddSetor);
     listRow(label("lbDepartamento", "Departamento"), dblcbDepartamento, sbAddDepartamento);
     listRow(label("lbCentroCusto", "Centro de Custo"), dblcbCentroCusto, sbAddCentroCusto);
-    fields->setColumnStretch(3, 1);
+    fields->setColumnStretch(4, 1);
 
     // --- week of the schedule in force
     dbgHorarioAgendado = new QTableView(this);
@@ -303,6 +306,8 @@ void PaCadastroFuncionario::bindAll()
     dbdeRescisao->bind(f, "DtRescisao");
     DBEditPis->bind(f, "PIS");
     applyEditMask(DBEditPis, f->fieldByName("PIS").editMask);
+    DBEditCpf->bind(f, "CPF");
+    applyEditMask(DBEditCpf, f->fieldByName("CPF").editMask);
     dbcbHabHorTab->bind(f, "Hab_HorTab");
     dblcbRazaoSocial->bind(f, "CodEmpresa", &dm_.tbEmpresa, "CodEmpresa", "RazaoSocial");
     dblcbCargo->bind(f, "CodCargo", &dm_.tbCargo, "CodCargo", "DescCargo");
@@ -352,7 +357,9 @@ void PaCadastroFuncionario::focusField(EmployeeField field)
     case EmployeeField::Cracha: w = dbeCracha; break;
     case EmployeeField::Empresa: w = dblcbRazaoSocial; break;
     case EmployeeField::Admissao: w = dbdeAdmissao; break;
+    case EmployeeField::Rescisao: w = dbdeRescisao; break;
     case EmployeeField::Pis: w = DBEditPis; break;
+    case EmployeeField::Cpf: w = DBEditCpf; break;
     }
     if (w && w->isEnabled())
         w->setFocus();

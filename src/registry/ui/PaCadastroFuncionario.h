@@ -31,7 +31,8 @@ public:
     ~PaCadastroFuncionario() override;
 
     DbNavigator *dbnFuncionario;
-    DbLineEdit *dbeCracha, *dbeNome, *dbeRegistro, *dbeCTPS, *dbeSerie, *dbdeAdmissao, *dbdeRescisao, *DBEditPis;
+    DbLineEdit *dbeCracha, *dbeNome, *dbeRegistro, *dbeCTPS, *dbeSerie, *dbdeAdmissao, *dbdeRescisao, *DBEditPis,
+        *DBEditCpf;
     DbLookupCombo *dblcbRazaoSocial, *dblcbCargo, *dblcbSetor, *dblcbDepartamento, *dblcbCentroCusto;
     QToolButton *sbAddEmpresa, *sbAddCargo, *sbAddSetor, *sbAddDepartamento, *sbAddCentroCusto;
     DbCheckBox *dbcbHabHorTab;

@@ -6,6 +6,8 @@
 #include "cli/CliJson.h"
 #include "cli/Commands.h"
 #include "data/Schema.h"
+#include "registry/DocumentNumbers.h"
+#include "registry/RegistryRules.h"
 #include "time/clocktime.h"
 
 #include <QFile>
@@ -22,6 +24,9 @@ namespace {
 const QStringList kImportOrder = {"Empresa",      "Setor",         "Cargo",      "CentroCusto",
                                   "Departamento", "MotivoAbono",   "TabelaHorario", "ConfiguracaoSemana",
                                   "Funcionario",  "AgendamentoTabela", "EscalaFolga", "Ponto"};
+
+// The tables kept in the registry window (code and description checks).
+const QStringList kRegistryTables = {"Setor", "Cargo", "CentroCusto", "Departamento", "MotivoAbono"};
 
 QString tableNameOf(const QString &given)
 {
@@ -163,6 +168,7 @@ public:
                     continue;
                 f.setValue(v);
             }
+            runWindowSaveChecks();
             cursor_->post();
             ++(found ? counts.updated : counts.inserted);
         } catch (const SilentAbort &) {
@@ -176,6 +182,25 @@ public:
     }
 
 private:
+    // The checks the registry windows make before they save, so that no row
+    // enters here that the window would refuse. The cursor's own rules follow
+    // in the post.
+    void runWindowSaveChecks()
+    {
+        TDmCadastro &dm = session_.cadastro();
+        if (table_ == "Empresa") {
+            // Stored as the window stores a typed document: its digits.
+            Field &cnpj = cursor_->fieldByName("CNPJ");
+            if (documentProblem(cnpj.asString()).isEmpty() && !cnpj.isNull())
+                cnpj.setAsString(digitsOnly(cnpj.asString()));
+            if (runCompanySaveChecks(*cursor_, dm.tbEmpresaProcura, digitsOnly(cnpj.asString())))
+                Abort();
+        } else if (kRegistryTables.contains(table_)) {
+            if (runRegistrySaveChecks(*cursor_))
+                Abort();
+        }
+    }
+
     void refuse(ImportCounts &counts, int shownBefore, const QString &engineText)
     {
         CliMessageService &messages = session_.messages();

@@ -22,6 +22,18 @@ void deleteWithConfirmation(Cursor &)
         Abort();
 }
 
+// A row that employees (or, for a reason, day records) still name is kept:
+// deleting it would leave them pointing at a code that no longer exists.
+void deleteUnusedWithConfirmation(Cursor &dataSet)
+{
+    const int users = registryRowUsers(dataSet.database(), dataSet.tableName(), dataSet.fields().front()->value());
+    if (users > 0) {
+        showMessage(registryInUseMessage(dataSet.tableName(), users), atencao(), MsgIcon::Information);
+        Abort();
+    }
+    deleteWithConfirmation(dataSet);
+}
+
 } // namespace
 
 CompanyWindowLink *companyWindow() { return openCompanyWindow; }
@@ -101,7 +113,7 @@ void installRegistryHandlers(TDmCadastro &dm)
     };
 
     for (Cursor *c : {&dm.tbCargo, &dm.tbSetor, &dm.tbDepartamento, &dm.tbCentroCusto, &dm.tbMotivoAbono}) {
-        c->BeforeDelete = deleteWithConfirmation;
+        c->BeforeDelete = deleteUnusedWithConfirmation;
         c->OnPostError = [](Cursor &, const EngineError &err, DataAction &action) {
             cadastroPostError(err.message());
             action = DataAction::Abort;

@@ -1,18 +1,12 @@
 #include "registry/RegistryRules.h"
 #include "engine/Cursor.h"
+#include "platform/MessageService.h"
+#include "registry/DocumentNumbers.h"
+#include "settings/Catalogue.h"
 
 #include <QRegularExpression>
 
 namespace {
-
-QString digitsOf(const QString &s)
-{
-    QString d;
-    for (QChar c : s)
-        if (c.isDigit())
-            d += c;
-    return d;
-}
 
 bool onlyDigits(const QString &s)
 {
@@ -79,12 +73,12 @@ std::optional<CheckFailure> checkCompanyTexts(const CompanyTexts &t)
         {CompanyField::Rua, t.rua.trimmed(), "Informe a Rua/Av."},
         {CompanyField::Numero, t.numero.trimmed(), "Informe o Número."},
         {CompanyField::Bairro, t.bairro.trimmed(), "Informe o Bairro."},
-        {CompanyField::CEP, digitsOf(t.cep), "Informe o CEP."},
+        {CompanyField::CEP, digitsOnly(t.cep), "Informe o CEP."},
         {CompanyField::Cidade, t.cidade.trimmed(), "Informe a Cidade."},
         {CompanyField::UF, t.uf.trimmed(), "Informe o UF."},
-        {CompanyField::Telefone, digitsOf(t.telefone), "Informe o Telefone."},
+        {CompanyField::Telefone, digitsOnly(t.telefone), "Informe o Telefone."},
         {CompanyField::Contato, t.contato.trimmed(), "Informe o Contato."},
-        {CompanyField::CNPJ, digitsOf(t.cnpj), "Informe o CNPJ."},
+        {CompanyField::CNPJ, digitsOnly(t.cnpj), "Informe o CNPJ."},
     };
     for (const Required &r : required)
         if (r.text.isEmpty())
@@ -92,7 +86,23 @@ std::optional<CheckFailure> checkCompanyTexts(const CompanyTexts &t)
     const QString problem = documentProblem(t.cnpj);
     if (!problem.isEmpty())
         return CheckFailure{CompanyField::CNPJ, problem};
+    if (!cnpjOuCpfValido(digitsOnly(t.cnpj)))
+        return CheckFailure{CompanyField::CNPJ, QString::fromUtf8("O CNPJ/CPF informado não é válido.")};
     return std::nullopt;
+}
+
+std::optional<CheckFailure> runCompanySaveChecks(const Cursor &c, Cursor &procura, const QString &cnpjDigits)
+{
+    if (!cnpjDigits.isEmpty() && cnpjTakenByOther(procura, cnpjDigits, c["CodEmpresa"].asInteger())) {
+        const Catalogue &empresa = catalogue(QStringLiteral("TfrEmpresa"));
+        const QString text = empresa.text(QStringLiteral("STR_01"));
+        empresa.messageBox(text, QString(), MsgIcon::Warning, mbOK);
+        return CheckFailure{CompanyField::CNPJ, text};
+    }
+    auto failure = checkCompanyTexts(companyTextsOf(c));
+    if (failure)
+        showMessage(failure->message, QString::fromUtf8("Atenção"), MsgIcon::Information);
+    return failure;
 }
 
 QString documentProblem(const QString &typed)
@@ -103,7 +113,7 @@ QString documentProblem(const QString &typed)
     for (QChar c : t)
         if (!c.isDigit() && !QStringLiteral("./- ").contains(c))
             return QString::fromUtf8("O CNPJ/CPF deve conter apenas números.");
-    const int n = int(digitsOf(t).size());
+    const int n = int(digitsOnly(t).size());
     if (n != 11 && n != 14)
         return QString::fromUtf8("O CNPJ/CPF deve ter 11 dígitos (CPF) ou 14 dígitos (CNPJ); foram informados %1.")
             .arg(n);
@@ -150,7 +160,7 @@ bool companyHasEmployees(Cursor &funcionarios, int code)
 
 std::optional<RegistryFailure> checkRegistryTexts(const QString &codigo, const QString &descricao)
 {
-    const QString digits = digitsOf(codigo);
+    const QString digits = digitsOnly(codigo);
     if (digits.isEmpty())
         return RegistryFailure{RegistryField::Codigo, QStringLiteral("Informe o Código")};
     if (digits.size() > 5)
@@ -166,6 +176,14 @@ std::optional<RegistryFailure> checkRegistryTexts(const QString &codigo, const Q
     return std::nullopt;
 }
 
+std::optional<RegistryFailure> runRegistrySaveChecks(const Cursor &registry)
+{
+    auto failure = checkRegistryTexts(registry.fields().at(0)->asString(), registry.fields().at(1)->asString());
+    if (failure)
+        showMessage(failure->message, QString::fromUtf8("Atenção"), MsgIcon::Information);
+    return failure;
+}
+
 QString registryCodeProblem(const QString &typed)
 {
     const QString t = typed.trimmed();
@@ -174,6 +192,62 @@ QString registryCodeProblem(const QString &typed)
     if (t.size() > 5)
         return QString::fromUtf8("O Código deve ter no máximo 5 dígitos.");
     return {};
+}
+
+namespace {
+
+struct RegistryUse {
+    const char *table;
+    const char *where;     // the records that name the code :codigo
+    const char *inUse;     // %1: the count with its noun, singular or plural
+    const char *one, *many;
+};
+const RegistryUse kRegistryUses[] = {
+    {"Cargo", "select count(*) from Funcionario where CodCargo = :codigo",
+     "O cargo atual não pode ser excluído pois possui %1.", "funcionário vinculado", "funcionários vinculados"},
+    {"Setor", "select count(*) from Funcionario where CodSetor = :codigo",
+     "O setor atual não pode ser excluído pois possui %1.", "funcionário vinculado", "funcionários vinculados"},
+    {"Departamento", "select count(*) from Funcionario where CodDpto = :codigo",
+     "O departamento atual não pode ser excluído pois possui %1.", "funcionário vinculado", "funcionários vinculados"},
+    {"CentroCusto", "select count(*) from Funcionario where CodCC = :codigo",
+     "O centro de custo atual não pode ser excluído pois possui %1.", "funcionário vinculado", "funcionários vinculados"},
+    {"MotivoAbono",
+     "select count(*) from Ponto where CodAbono1 = :codigo or CodAbono2 = :codigo or CodAbono3 = :codigo "
+     "or CodAbono4 = :codigo",
+     "O motivo de abono atual não pode ser excluído pois é usado em %1.", "dia de ponto", "dias de ponto"},
+};
+
+const RegistryUse *registryUseOf(const QString &tableName)
+{
+    for (const RegistryUse &u : kRegistryUses)
+        if (tableName.compare(QLatin1String(u.table), Qt::CaseInsensitive) == 0)
+            return &u;
+    return nullptr;
+}
+
+} // namespace
+
+int registryRowUsers(Database &db, const QString &tableName, const QVariant &code)
+{
+    const RegistryUse *use = registryUseOf(tableName);
+    if (!use || code.isNull() || !code.isValid())
+        return 0;
+    Query q(db, QStringLiteral("qrUsoCadastro"));
+    q.setSql(QString::fromLatin1(use->where));
+    q.setParam(QStringLiteral("codigo"), code.toDouble());
+    q.open();
+    const int users = q.fieldCount() > 0 ? q.fields().front()->asInteger() : 0;
+    q.close();
+    return users;
+}
+
+QString registryInUseMessage(const QString &tableName, int users)
+{
+    const RegistryUse *use = registryUseOf(tableName);
+    if (!use)
+        return {};
+    const QString counted = QStringLiteral("%1 %2").arg(users).arg(QString::fromUtf8(users == 1 ? use->one : use->many));
+    return QString::fromUtf8(use->inUse).arg(counted);
 }
 
 std::optional<QString> registryOrderFor(const QString &tableName, int fieldNumber)

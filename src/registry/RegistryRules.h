@@ -10,6 +10,7 @@
 #include <optional>
 
 class Cursor;
+class Database;
 
 // --- Companies -----------------------------------------------------------
 
@@ -45,8 +46,16 @@ struct CheckFailure {
 };
 // The required texts in their order (trimmed; for CEP, Telefone and CNPJ
 // only their digits count), then the document itself: digits only, 11 (CPF)
-// or 14 (CNPJ) of them. The first failure, or nothing when the save may go on.
+// or 14 (CNPJ) of them, with their check digits. The first failure, or
+// nothing when the save may go on.
 std::optional<CheckFailure> checkCompanyTexts(const CompanyTexts &t);
+
+// The save checks of the company window on the current record, in order:
+// the document held by another company, then checkCompanyTexts. Shows the
+// message of the first failure and returns it; nothing when the save may go on.
+// `cnpjDigits` is the document as typed, reduced to its digits.
+std::optional<CheckFailure> runCompanySaveChecks(const Cursor &tbEmpresa, Cursor &tbEmpresaProcura,
+                                                 const QString &cnpjDigits);
 
 // A clear message for a typed document that is not one, "" when it is
 // acceptable: only digits (and the mask's ". / -" and blanks), 11 or 14 of them.
@@ -73,9 +82,19 @@ struct RegistryFailure {
 // be empty and may have at most 5 digits; the description, trimmed, must not
 // be empty and may have at most 30 characters.
 std::optional<RegistryFailure> checkRegistryTexts(const QString &codigo, const QString &descricao);
+// The same on the current row of a registry cursor (code first field,
+// description second), showing the message of a failure.
+std::optional<RegistryFailure> runRegistrySaveChecks(const Cursor &registry);
 // A clear message for a typed registry code that cannot be one, "" when it
 // is acceptable: only digits, at most 5 of them.
 QString registryCodeProblem(const QString &typed);
+
+// How many records use a row of a simple registry or a reason, by its code:
+// the employees whose CodCargo, CodSetor, CodDpto or CodCC names it, or, for
+// an absence reason, the day records that name it in any of their four slots.
+int registryRowUsers(Database &db, const QString &tableName, const QVariant &code);
+// Why a row with users cannot be deleted, naming how many use it.
+QString registryInUseMessage(const QString &tableName, int users);
 
 // How hours excused with a reason count, in the order of the option group.
 inline const QStringList kComputaValues = {QStringLiteral("Horas trabalhadas"), QStringLiteral("Horas faltosas"),

@@ -45,7 +45,7 @@ const char *const kRegistries = R"({
     {"CodTabHor": 1, "DiaSemana": 4, "Entrada1": "08:00", "Saida1": "12:00", "Entrada2": "13:00", "Saida2": "18:00"},
     {"CodTabHor": 1, "DiaSemana": 5, "Entrada1": "08:00", "Saida1": "12:00", "Entrada2": "13:00", "Saida2": "18:00"},
     {"CodTabHor": 1, "DiaSemana": 6, "Entrada1": "08:00", "Saida1": "12:00", "Entrada2": "13:00", "Saida2": "18:00"}],
-  "Funcionario": [{"Cracha": 5, "Nome": "Ana Souza", "CodEmpresa": 1, "DtAdmissao": "01/01/2024"},
+  "Funcionario": [{"Cracha": 5, "Nome": "Ana Souza", "CodEmpresa": 1, "DtAdmissao": "01/01/2024", "CPF": "12345678909"},
                   {"Cracha": 7, "Nome": "Bruno, o Segundo", "CodEmpresa": 2, "DtAdmissao": "01/01/2024"}],
   "AgendamentoTabela": [{"Cracha": 5, "CodTabHor": 1, "DataInicial": "01/01/2024"},
                         {"Cracha": 7, "CodTabHor": 1, "DataInicial": "01/01/2024"}]
@@ -234,6 +234,42 @@ TEST_F(CliTest, RowRefusedByARuleShowsTheProgramsMessageAndExitsOne)
     EXPECT_EQ(kept[0].toObject()["DataInicial"].toString(), "01/03/2024");
 }
 
+TEST_F(CliTest, ImportRefusesTheRowsTheRegistryWindowsWouldRefuse)
+{
+    ASSERT_EQ(cli({"check"}).code, 0);
+    const QByteArray company = R"({"NomeFantasia": "Pão Quente", "RazaoSocial": "Pão Quente Ltda", "Rua": "Rua A",
+        "Numero": "10", "Bairro": "Centro", "CEP": "01001-000", "Cidade": "São Paulo", "UF": "SP",
+        "Telefone": "1133334444", "Contato": "Ana")";
+    const QByteArray json = "{\"Empresa\": [" + company + R"(, "CodEmpresa": 1, "CNPJ": "12.345.678/0001-95"},)" +
+                            company + R"(, "CodEmpresa": 2, "CNPJ": "98765432100", "Bairro": ""},)" +
+                            company + R"(, "CodEmpresa": 3, "CNPJ": "98765432100", "Bairro": "   "},)" +
+                            company + R"(, "CodEmpresa": 4, "CNPJ": "12345678000100"},)" +
+                            company + R"(, "CodEmpresa": 5, "CNPJ": "12345678000195"},)" +
+                            company + R"(, "CodEmpresa": 6},)" +
+                            company + R"(, "CodEmpresa": 7, "CNPJ": "98765432100"}],
+        "Setor": [{"CodSetor": 1, "DescSetor": "  "}, {"CodSetor": 2, "DescSetor": "Vendas"}],
+        "MotivoAbono": [{"CodAbono": 1, "DescAbono": ""}]})";
+    const CliRun r = import(json);
+    EXPECT_EQ(r.code, 1) << qPrintable(r.err);
+    for (const char *expected : {"Empresa, row 2: Atenção: Informe o Bairro.",
+                                 "Empresa, row 3: Atenção: Informe o Bairro.",
+                                 "Empresa, row 4: Atenção: O CNPJ/CPF informado não é válido.",
+                                 "Empresa, row 5: Advertência: Já existe uma empresa com este CNPJ cadastrado.",
+                                 "Empresa, row 6: Atenção: Informe o CNPJ.",
+                                 "Empresa: 2 inserted, 0 updated, 5 refused",
+                                 "Setor, row 1: Atenção: Informe a Descrição",
+                                 "MotivoAbono, row 1: Atenção: Informe a Descrição"})
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(r.err);
+    const QJsonObject stored = cli({"export", "Empresa", "Setor", "MotivoAbono"}).json().toObject();
+    std::map<int, QString> documents;
+    for (const QJsonValue &row : stored["Empresa"].toArray())
+        documents[row.toObject()["CodEmpresa"].toInt()] = row.toObject()["CNPJ"].toString();
+    // Stored as the window stores a typed document: the digits only.
+    EXPECT_EQ(documents, (std::map<int, QString>{{1, "12345678000195"}, {7, "98765432100"}}));
+    EXPECT_EQ(stored["Setor"].toArray().size(), 1);
+    EXPECT_TRUE(stored["MotivoAbono"].toArray().isEmpty());
+}
+
 TEST_F(CliTest, ImportUpdatesARowWhoseKeyExists)
 {
     setUpWeek();
@@ -248,6 +284,28 @@ TEST_F(CliTest, ImportUpdatesARowWhoseKeyExists)
     ASSERT_EQ(week.size(), 7);
     EXPECT_EQ(week[6].toObject()["Saida1"].toString(), "12:00:00");
     EXPECT_FALSE(week[6].toObject()["DSR"].toBool());
+}
+
+TEST_F(CliTest, EmployeeCpfIsImportedAndExportedThroughTheSaveChecks)
+{
+    setUpWeek();
+    const CliRun r = import(R"({"Funcionario": [
+        {"Cracha": 7, "CPF": "12345678909"},
+        {"Cracha": 8, "Nome": "Caio", "CodEmpresa": 1, "DtAdmissao": "01/01/2024", "CPF": "52998224700"},
+        {"Cracha": 9, "Nome": "Davi", "CodEmpresa": 1, "DtAdmissao": "01/01/2024", "CPF": "529.982.247-25"},
+        {"Cracha": 10, "Nome": "Eva", "CodEmpresa": 1, "DtAdmissao": "01/01/2024", "CPF": "52998224725"}]})");
+    EXPECT_EQ(r.code, 2) << qPrintable(r.err);
+    for (const char *expected : {"Funcionario, row 1: Atenção: Já existe um funcionário com este CPF.",
+                                 "Funcionario, row 2: Atenção: O Número de CPF informado não é válido.",
+                                 "Funcionario, row 3: field \"CPF\""})
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(r.err);
+    std::map<int, QJsonValue> cpfs;
+    for (const QJsonValue &row : cli({"export", "Funcionario"}).json().toObject()["Funcionario"].toArray())
+        cpfs[row.toObject()["Cracha"].toInt()] = row.toObject()["CPF"];
+    ASSERT_EQ(cpfs.size(), 3u);
+    EXPECT_EQ(cpfs[5].toString(), "12345678909");
+    EXPECT_TRUE(cpfs[7].isNull());
+    EXPECT_EQ(cpfs[10].toString(), "52998224725");
 }
 
 TEST_F(CliTest, ExportImportsBackToTheSameTables)

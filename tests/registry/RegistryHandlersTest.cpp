@@ -27,7 +27,8 @@ protected:
         w.post();
     }
 
-    void addFuncionario(double cracha, int empresa, int cargo = 0, int setor = 0, int dpto = 0)
+    void addFuncionario(double cracha, int empresa, int cargo = 0, int setor = 0, int dpto = 0,
+                        const QString &cpf = {})
     {
         Cursor w(dm.dbCadastro, "wFuncionario", "Funcionario");
         w.open();
@@ -41,6 +42,8 @@ protected:
             w["CodSetor"].setAsFloat(setor);
         if (dpto)
             w["CodDpto"].setAsFloat(dpto);
+        if (!cpf.isEmpty())
+            w["CPF"].setAsString(cpf);
         w.post();
     }
 
@@ -165,6 +168,65 @@ TEST_F(RegistryHandlersTest, DeletionAsksAndCancelKeepsTheRecord)
     EXPECT_TRUE(dm.tbCargo.isEmpty());
 }
 
+TEST_F(RegistryHandlersTest, RegistryRowInUseIsNotDeletedAndTheMessageSaysHowManyUseIt)
+{
+    // Job title 10 held by two employees, sector 4 by one, department 7 by
+    // one (another department by the second); cost centre 3 by nobody.
+    addFuncionario(1, 1, 10, 4, 7);
+    addFuncionario(2, 1, 10, 0, 8);
+    {
+        Cursor w(dm.dbCadastro, "wPonto", "Ponto");
+        w.open();
+        const std::pair<int, int> reasonSlots[] = {{1, 2}, {2, 4}, {3, 4}};   // day, slot naming reason 2
+        for (const auto &[day, slot] : reasonSlots) {
+            w.append();
+            w["Cracha"].setAsFloat(1);
+            w["DtPonto"].setAsDate(QDate(2024, 5, day));
+            w[QString("CodAbono%1").arg(slot)].setAsInteger(2);
+            w.post();
+        }
+    }
+    struct Case {
+        Cursor *cursor;
+        double code;
+        const char *refusal;   // nullptr: unused, the deletion asks for confirmation
+    };
+    const Case cases[] = {
+        {&dm.tbCargo, 10, "O cargo atual não pode ser excluído pois possui 2 funcionários vinculados."},
+        {&dm.tbSetor, 4, "O setor atual não pode ser excluído pois possui 1 funcionário vinculado."},
+        {&dm.tbDepartamento, 7, "O departamento atual não pode ser excluído pois possui 1 funcionário vinculado."},
+        {&dm.tbCentroCusto, 3, nullptr},
+        {&dm.tbMotivoAbono, 2, "O motivo de abono atual não pode ser excluído pois é usado em 3 dias de ponto."},
+        {&dm.tbMotivoAbono, 5, nullptr},
+        {&dm.tbCargo, 11, nullptr},
+    };
+    for (const Case &c : cases) {
+        Cursor &r = *c.cursor;
+        r.append();
+        r.fields().at(0)->setAsFloat(c.code);
+        r.fields().at(1)->setAsString("Em uso?");
+        r.post();
+        messages.clear();
+        messages.answer(mbOK);
+        if (c.refusal) {
+            EXPECT_THROW(r.del(), SilentAbort) << c.refusal;
+            ASSERT_EQ(messages.shown.size(), 1u) << c.refusal;   // refused without asking
+            EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.refusal));
+            EXPECT_EQ(messages.shown.back().caption, QString::fromUtf8("Atenção"));
+            EXPECT_TRUE(r.locate(r.fields().at(0)->name(), {c.code})) << c.refusal;
+        } else {
+            r.del();
+            ASSERT_EQ(messages.shown.size(), 1u) << r.tableName().toStdString();
+            EXPECT_EQ(messages.lastText(), QString::fromUtf8("Confirma a exclusão do registro?"));
+            EXPECT_FALSE(r.locate(r.fields().at(0)->name(), {c.code})) << r.tableName().toStdString();
+        }
+    }
+    EXPECT_EQ(registryRowUsers(dm.dbCadastro, "Setor", 4), 1);
+    EXPECT_EQ(registryRowUsers(dm.dbCadastro, "Setor", 5), 0);
+    EXPECT_EQ(registryInUseMessage("Cargo", 1),
+              QString::fromUtf8("O cargo atual não pode ser excluído pois possui 1 funcionário vinculado."));
+}
+
 TEST_F(RegistryHandlersTest, CompanyWithEmployeesIsFoundByTheDeletionRule)
 {
     addEmpresa(1, "12345678000199");
@@ -216,7 +278,7 @@ TEST_F(RegistryHandlersTest, NewReasonCountsAsWorkedHoursWithoutWeeklyRestLoss)
 
 TEST_F(RegistryHandlersTest, EmployeeFilterCountsTheEmployeesOfEveryChosenCriterion)
 {
-    addFuncionario(1, 1, 10, 4, 7);
+    addFuncionario(1, 1, 10, 4, 7, "12345678909");
     addFuncionario(2, 1, 11, 4, 8);
     addFuncionario(3, 2, 10, 5, 7);
     Cursor &p = dm.tbFuncionarioProcura;
@@ -226,6 +288,9 @@ TEST_F(RegistryHandlersTest, EmployeeFilterCountsTheEmployeesOfEveryChosenCriter
     EXPECT_EQ(applyEmployeeFilter(p, {"2", "11", "", "", ""}), 0);
     EXPECT_EQ(applyEmployeeFilter(p, {}), 3);
     EXPECT_EQ(applyEmployeeFilter(p, {"1", "", "", "", "7"}), 1);
+    // The employees chosen carry their CPF.
+    p.first();
+    EXPECT_EQ(p["CPF"].asString(), "12345678909");
     EXPECT_EQ(clearEmployeeFilter(p), 3);
     EXPECT_FALSE(p.filtered());
 }

@@ -21,7 +21,7 @@ CompanyTexts completeCompany()
     t.uf = "SP";
     t.telefone = "1133334444";
     t.contato = "João";
-    t.cnpj = "12345678000199";
+    t.cnpj = "12345678000195";
     return t;
 }
 
@@ -71,6 +71,13 @@ TEST(RegistryRulesTest, CompanySaveChecksStopAtTheFirstEmptyFieldInOrder)
         {[](CompanyTexts &t) { t.cnpj = "12AB5678000199"; }, F::CNPJ, "O CNPJ/CPF deve conter apenas números."},
         {[](CompanyTexts &t) { t.cnpj = "1234567800019"; }, F::CNPJ,
          "O CNPJ/CPF deve ter 11 dígitos (CPF) ou 14 dígitos (CNPJ); foram informados 13."},
+        // Check digits, of a CNPJ and of a CPF.
+        {[](CompanyTexts &t) { t.cnpj = "12345678000100"; }, F::CNPJ, "O CNPJ/CPF informado não é válido."},
+        {[](CompanyTexts &t) { t.cnpj = "12345678000159"; }, F::CNPJ, "O CNPJ/CPF informado não é válido."},
+        {[](CompanyTexts &t) { t.cnpj = "12345678901"; }, F::CNPJ, "O CNPJ/CPF informado não é válido."},
+        {[](CompanyTexts &t) { t.cnpj = "11111111111"; }, F::CNPJ, "O CNPJ/CPF informado não é válido."},
+        // A required text missing is told before a wrong document.
+        {[](CompanyTexts &t) { t.contato.clear(); t.cnpj = "12345678000100"; }, F::Contato, "Informe o Contato."},
     };
     for (const auto &c : cases) {
         CompanyTexts t = completeCompany();
@@ -82,7 +89,7 @@ TEST(RegistryRulesTest, CompanySaveChecksStopAtTheFirstEmptyFieldInOrder)
     }
     EXPECT_FALSE(checkCompanyTexts(completeCompany()).has_value());
     CompanyTexts cpf = completeCompany();
-    cpf.cnpj = "12345678901";
+    cpf.cnpj = "12345678909";
     EXPECT_FALSE(checkCompanyTexts(cpf).has_value());
 }
 

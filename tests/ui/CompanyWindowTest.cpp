@@ -85,15 +85,15 @@ private slots:
 
     void newCompanyIsSavedWithItsCodeAndShownWithTheCnpjMask()
     {
-        addEmpresa(1, "11111111000111");
-        addEmpresa(7, "22222222000122");
+        addEmpresa(1, "11111111000191");
+        addEmpresa(7, "22222222000191");
         TfrEmpresa w(dm());
         w.show();
         QVERIFY(w.dbeCodEmpresa->isEnabled());
         QVERIFY(w.dbnEmpresa->press(DbNavigator::Insert));
         QCOMPARE(w.dbeCodEmpresa->text(), QString("8"));
         QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.dbeNomeFantasia));
-        fillAll(w, "12345678000199");
+        fillAll(w, "12345678000195");
         type(w.dbeFax, "1133335555");
         QVERIFY2(w.dbnEmpresa->press(DbNavigator::Post), qPrintable(messages->lastText()));
         QVERIFY(messages->shown.empty());
@@ -101,13 +101,13 @@ private slots:
         QCOMPARE(storedCompanies(), 3);
         Cursor &e = dm().tbEmpresa;
         QCOMPARE(e["CodEmpresa"].asInteger(), 8);
-        QCOMPARE(e["CNPJ"].asString(), QString("12345678000199"));
+        QCOMPARE(e["CNPJ"].asString(), QString("12345678000195"));
         QCOMPARE(e["CEP"].asString(), QString("01001-000"));
         QCOMPARE(e["Telefone"].asString(), QString("1133334444"));
         QCOMPARE(e["Fax"].asString(), QString("1133335555"));
         QCOMPARE(e["UF"].asString(), QString("SP"));
         QCOMPARE(e["CNPJ"].editMask, kCnpjMask);
-        QCOMPARE(w.dbeCNPJ->text(), QString("12.345.678/0001-99"));
+        QCOMPARE(w.dbeCNPJ->text(), QString("12.345.678/0001-95"));
         QCOMPARE(w.dbeTelefone->text(), QString("(11)3333-4444"));
         QVERIFY(!w.dbeCodEmpresa->isEnabled());
         QVERIFY(!w.lbCodEmpresa->isEnabled());
@@ -119,7 +119,7 @@ private slots:
         TfrEmpresa w(dm());
         w.show();
         QVERIFY(w.dbnEmpresa->press(DbNavigator::Insert));
-        fillAll(w, "12345678000199");
+        fillAll(w, "12345678000195");
         type(w.dbeBairro, "");
         type(w.dbeContato, "");
         QVERIFY(!w.dbnEmpresa->press(DbNavigator::Post));
@@ -158,20 +158,29 @@ private slots:
         QCOMPARE(dm().tbEmpresa["CodEmpresa"].asInteger(), 1);
         QCOMPARE(storedCompanies(), 0);
 
+        // Wrong check digits, of a CNPJ or of a CPF, are refused.
+        for (const char *wrong : {"12345678000100", "12345678901"}) {
+            type(w.dbeCNPJ, wrong);
+            QVERIFY(!w.dbnEmpresa->press(DbNavigator::Post));
+            QCOMPARE(messages->lastText(), QString::fromUtf8("O CNPJ/CPF informado não é válido."));
+            QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.dbeCNPJ));
+            QCOMPARE(storedCompanies(), 0);
+        }
+
         // An 11-digit document is a CPF and saves.
-        type(w.dbeCNPJ, "12345678901");
+        type(w.dbeCNPJ, "12345678909");
         QVERIFY(w.dbnEmpresa->press(DbNavigator::Post));
         QCOMPARE(dm().tbEmpresa["CNPJ"].editMask, kCpfMask);
-        QCOMPARE(w.dbeCNPJ->text(), QString("123.456.789-01"));
+        QCOMPARE(w.dbeCNPJ->text(), QString("123.456.789-09"));
     }
 
     void duplicateCnpjAndCodeAreReportedOnLeavingAndOnSaving()
     {
-        addEmpresa(1, "11111111000111");
+        addEmpresa(1, "11111111000191");
         TfrEmpresa w(dm());
         w.show();
         QVERIFY(w.dbnEmpresa->press(DbNavigator::Insert));
-        fillAll(w, "11111111000111");
+        fillAll(w, "11111111000191");
         QCOMPARE(messages->lastText(), QString::fromUtf8("Já existe uma empresa com este CNPJ cadastrado."));
         QCOMPARE(messages->shown.back().icon, MsgIcon::Warning);
         messages->clear();
@@ -179,7 +188,7 @@ private slots:
         QCOMPARE(messages->lastText(), QString::fromUtf8("Já existe uma empresa com este CNPJ cadastrado."));
         QCOMPARE(storedCompanies(), 1);
 
-        type(w.dbeCNPJ, "33333333000133");
+        type(w.dbeCNPJ, "33333333000191");
         type(w.dbeCodEmpresa, "1");
         QCOMPARE(messages->lastText(), QString::fromUtf8("Já existe uma empresa com este código cadastrado."));
         QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.dbeCodEmpresa));
@@ -194,18 +203,18 @@ private slots:
 
     void ownCnpjAndCodeRaiseNothingWhileEditing()
     {
-        addEmpresa(1, "11111111000111");
+        addEmpresa(1, "11111111000191");
         TfrEmpresa w(dm());
         w.show();
         dm().tbEmpresa.first();
-        type(w.dbeCNPJ, "11111111000111");
+        type(w.dbeCNPJ, "11111111000191");
         type(w.dbeCodEmpresa, "1");
         QVERIFY2(messages->shown.empty(), qPrintable(messages->lastText()));
         QVERIFY2(w.dbnEmpresa->press(DbNavigator::Post), qPrintable(messages->lastText()));
         QVERIFY(!w.dbeCodEmpresa->isEnabled());
 
         // Typing over a document shown with its mask: the edit takes plain digits.
-        QCOMPARE(w.dbeCNPJ->text(), QString("11.111.111/0001-11"));
+        QCOMPARE(w.dbeCNPJ->text(), QString("11.111.111/0001-91"));
         type(w.dbeCNPJ, "98765432100");
         QCOMPARE(dm().tbEmpresa["CNPJ"].editMask, kCnpjEditMask);
         QVERIFY2(w.dbnEmpresa->press(DbNavigator::Post), qPrintable(messages->lastText()));
@@ -215,8 +224,8 @@ private slots:
 
     void companyWithEmployeesIsNotDeleted()
     {
-        addEmpresa(1, "11111111000111");
-        addEmpresa(2, "22222222000122");
+        addEmpresa(1, "11111111000191");
+        addEmpresa(2, "22222222000191");
         Cursor f(dm().dbCadastro, "wFuncionario", "Funcionario");
         f.open();
         f.append();
@@ -240,7 +249,7 @@ private slots:
 
     void logoIsStoredAndCleared()
     {
-        addEmpresa(1, "11111111000111");
+        addEmpresa(1, "11111111000191");
         TempFolder folder;
         QImage picture(40, 20, QImage::Format_RGB32);
         picture.fill(Qt::darkBlue);
@@ -278,7 +287,7 @@ private slots:
 
     void spanishShowsTheFreeStateFieldAndMovesTheFocusThroughIt()
     {
-        addEmpresa(1, "11111111000111");
+        addEmpresa(1, "11111111000191");
         setActiveLanguage(kEspanhol);
         TfrEmpresa w(dm());
         w.show();

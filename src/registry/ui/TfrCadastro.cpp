@@ -176,10 +176,9 @@ void TfrCadastro::dbsbSalvaBeforeAction()
     Cursor *c = cursor();
     if (!c)
         return;
-    const auto failure = checkRegistryTexts(c->fields().at(0)->asString(), c->fields().at(1)->asString());
+    const auto failure = runRegistrySaveChecks(*c);
     if (!failure)
         return;
-    showMessage(failure->message, atencao(), MsgIcon::Information);
     DbLineEdit *w = failure->field == RegistryField::Codigo ? dbeCodigo : dbeDescricao;
     if (w->isEnabled() && w->isVisible())
         w->setFocus();

@@ -3,6 +3,7 @@
 #include "platform/MessageService.h"
 #include "platform/CursorAction.h"
 #include "platform/ui/DbLineEdit.h"
+#include "registry/DocumentNumbers.h"
 #include "registry/RegistryRules.h"
 #include "registry/ui/BoundControls.h"
 #include "settings/Catalogue.h"
@@ -110,10 +111,7 @@ TfrEmpresa::TfrEmpresa(TDmCadastro &dm, QWidget *parent) : QDialog(parent), dm_(
             showMessage(problem, atencao(), MsgIcon::Information);
             Abort();
         }
-        QString digits;
-        for (QChar ch : typed)
-            if (ch.isDigit())
-                digits += ch;
+        const QString digits = digitsOnly(typed);
         f.setValue(digits.isEmpty() ? QVariant() : QVariant(digits));
     };
 
@@ -266,13 +264,7 @@ TfrEmpresa::TfrEmpresa(TDmCadastro &dm, QWidget *parent) : QDialog(parent), dm_(
         setTabOrder(order[i], order[i + 1]);
 
     // The cursor rules that depend on this window.
-    link_.cnpjText = [this] {
-        QString digits;
-        for (QChar ch : dbeCNPJ->text())
-            if (ch.isDigit())
-                digits += ch;
-        return digits;
-    };
+    link_.cnpjText = [this] { return digitsOnly(dbeCNPJ->text()); };
     link_.focusCnpj = [this] { dbeCNPJ->setFocus(); };
     setCompanyWindow(&link_);
 
@@ -375,17 +367,8 @@ QWidget *TfrEmpresa::widgetOf(CompanyField field) const
 
 void TfrEmpresa::dbsbSalvaBeforeAction()
 {
-    Cursor &c = dm_.tbEmpresa;
     dbeNomeFantasia->setFocus();
-    const QString cnpj = link_.cnpjText();
-    if (!cnpj.isEmpty() && cnpjTakenByOther(dm_.tbEmpresaProcura, cnpj, c["CodEmpresa"].asInteger())) {
-        empresaCatalogue().messageBox(empresaCatalogue().text(QStringLiteral("STR_01")), QString(), MsgIcon::Warning,
-                                      mbOK);
-        dbeCNPJ->setFocus();
-        Abort();
-    }
-    if (const auto failure = checkCompanyTexts(companyTextsOf(c))) {
-        showMessage(failure->message, atencao(), MsgIcon::Information);
+    if (const auto failure = runCompanySaveChecks(dm_.tbEmpresa, dm_.tbEmpresaProcura, link_.cnpjText())) {
         QWidget *w = widgetOf(failure->field);
         if (w && w->isEnabled() && w->isVisible())
             w->setFocus();

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +86,23 @@ QMap<int, QString> readCargos(const QString &folder)
 }
 
 qint64 sizeOf(const QString &path) { return QFileInfo(path).size(); }
+
+// A folder just made whose table is then written again in another layout:
+// the current definition as `change` leaves it, fields numbered in order.
+// Returns the layout written.
+TableDefinition remakeWithLayout(const TempFolder &tmp, const QString &table,
+                                 const std::function<void(TableDefinition &)> &change)
+{
+    MakeAllTables(tmp.path(), false, false);
+    const QString path = tmp.file(table + ".DAT");
+    QFile::remove(path);
+    TableDefinition layout = TableDefinitionOf(table);
+    change(layout);
+    for (size_t i = 0; i < layout.fields.size(); ++i)
+        layout.fields[i].number = int(i) + 1;
+    TableFile::create(path, layout);
+    return layout;
+}
 
 } // namespace
 
@@ -183,18 +202,14 @@ TEST(TableCheckTest, OptimiseKeepsRowsInPrimaryOrder)
 TEST(TableCheckTest, ExtraFieldIsDroppedAndOtherDataKept)
 {
     TempFolder tmp;
-    MakeAllTables(tmp.path(), false, false);
     const QString path = tmp.file("ConfiguracaoSemana.DAT");
     // An older layout with an Ordem field between the others.
-    QFile::remove(path);
-    TableDefinition old = TableDefinitionOf("ConfiguracaoSemana");
-    FieldDef ordem;
-    ordem.name = "Ordem";
-    ordem.type = FieldType::SmallInt;
-    old.fields.insert(old.fields.begin() + 2, ordem);
-    for (size_t i = 0; i < old.fields.size(); ++i)
-        old.fields[i].number = int(i) + 1;
-    TableFile::create(path, old);
+    remakeWithLayout(tmp, "ConfiguracaoSemana", [](TableDefinition &old) {
+        FieldDef ordem;
+        ordem.name = "Ordem";
+        ordem.type = FieldType::SmallInt;
+        old.fields.insert(old.fields.begin() + 2, ordem);
+    });
     rawSql(path, "INSERT INTO ConfiguracaoSemana (CodTabHor, DiaSemana, Ordem, Entrada1, DSR)"
                  " VALUES (3, 1, 7, 0.3125, 1), (3, 2, 8, 0.375, 0)");
 
@@ -215,23 +230,17 @@ TEST(TableCheckTest, ExtraFieldIsDroppedAndOtherDataKept)
 TEST(TableCheckTest, MissingFieldIsAddedEmptyAfterTheOthers)
 {
     TempFolder tmp;
-    MakeAllTables(tmp.path(), false, false);
     const QString path = tmp.file("Funcionario.DAT");
-    QFile::remove(path);
     // An employee table without Hab_HorTab and PIS, still carrying an old field at the end.
-    TableDefinition old = TableDefinitionOf("Funcionario");
-    old.fields.erase(std::remove_if(old.fields.begin(), old.fields.end(),
-                                    [](const FieldDef &f) { return f.name == "Hab_HorTab" || f.name == "PIS"; }),
-                     old.fields.end());
-    FieldDef legacy;
-    legacy.name = "Apelido";
-    legacy.type = FieldType::String;
-    legacy.size = 20;
-    old.fields.push_back(legacy);
-    for (size_t i = 0; i < old.fields.size(); ++i)
-        old.fields[i].number = int(i) + 1;
+    const TableDefinition old = remakeWithLayout(tmp, "Funcionario", [](TableDefinition &layout) {
+        std::erase_if(layout.fields, [](const FieldDef &f) { return f.name == "Hab_HorTab" || f.name == "PIS"; });
+        FieldDef legacy;
+        legacy.name = "Apelido";
+        legacy.type = FieldType::String;
+        legacy.size = 20;
+        layout.fields.push_back(legacy);
+    });
     const int oldCount = int(old.fields.size());
-    TableFile::create(path, old);
     rawSql(path, "INSERT INTO Funcionario (Cracha, Nome, CodEmpresa, Apelido) VALUES (12, 'Zé', 2, 'zezinho')");
 
     RecordingLabel label;
@@ -266,16 +275,12 @@ TEST(TableCheckTest, EmployeeTableOfThePreviousReleaseGainsTheCpfEmptyAndLosesNo
     // A folder as the program wrote it before the employee had a CPF: the
     // current definition without its last field and without the CPF index.
     TempFolder tmp;
-    MakeAllTables(tmp.path(), false, false);
     const QString path = tmp.file("Funcionario.DAT");
-    QFile::remove(path);
-    TableDefinition previous = TableDefinitionOf("Funcionario");
-    ASSERT_EQ(previous.fields.back().name, "CPF");
-    previous.fields.pop_back();
-    std::erase_if(previous.indexes, [](const IndexDef &ix) { return ix.name == "inCPF"; });
-    for (size_t i = 0; i < previous.fields.size(); ++i)
-        previous.fields[i].number = int(i) + 1;
-    TableFile::create(path, previous);
+    ASSERT_EQ(TableDefinitionOf("Funcionario").fields.back().name, "CPF");
+    const TableDefinition previous = remakeWithLayout(tmp, "Funcionario", [](TableDefinition &layout) {
+        layout.fields.pop_back();
+        std::erase_if(layout.indexes, [](const IndexDef &ix) { return ix.name == "inCPF"; });
+    });
 
     // Two employees with every field written.
     auto rows = [&tmp] {

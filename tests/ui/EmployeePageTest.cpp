@@ -63,7 +63,7 @@ class EmployeePageTest : public QObject {
         data->refreshAll();
         main = std::make_unique<TfrPrincipalSolvane>();
         main->setWindowState(Qt::WindowNoState);
-        main->resize(1280, 760);
+        main->resize(1366, 768);
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
         main->findChild<QAction *>("miCadFuncionario")->trigger();

@@ -132,7 +132,7 @@ PaCadastroFuncionario::PaCadastroFuncionario(TDmCadastro &dm, QWidget *parent) :
     DBEditPis = edit("DBEditPis");
     DBEditPis->setFixedWidth(120);
     DBEditCpf = edit("DBEditCpf");
-    DBEditCpf->setFixedWidth(120);
+    DBEditCpf->setFixedWidth(130);
     dbeCracha->setFixedWidth(100);
     connect(dbeCracha, &QLineEdit::editingFinished, this, [this] { dbeCrachaExit(); });
 

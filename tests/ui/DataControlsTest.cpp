@@ -9,6 +9,7 @@
 #include "platform/ui/TwoLevelHeaderView.h"
 #include "settings/ui/ApplyLanguage.h"
 
+#include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -19,6 +20,7 @@ private slots:
     void gridFollowsTheCursorBothWays();
     void gridEditsTheCurrentRecord();
     void lineEditWritesWhenEditingFinishes();
+    void maskedLineEditLeftEmptyOrHalfTypedWritesToo();
     void navigatorFollowsStateAndCanBeCancelled();
 };
 
@@ -124,6 +126,45 @@ void DataControlsTest::lineEditWritesWhenEditingFinishes()
     QVERIFY(!tolerance.commit());                // not a time: the field is shown again
     QCOMPARE(tolerance.text(), QString("00:10"));
     c.cancel();
+}
+
+void DataControlsTest::maskedLineEditLeftEmptyOrHalfTypedWritesToo()
+{
+    DataFixture data;
+    data.addFuncionario(5, "Ana");
+    data.refreshAll();
+    Cursor &c = data.dm().tbFuncionarioProcura;
+    c.first();
+    QWidget window;
+    auto *edit = new DbLineEdit(&window);
+    auto *next = new QLineEdit(&window);
+    edit->setInputMask("99/99/9999; ");
+    edit->onTextTyped = [](Field &f, const QString &typed) {
+        const QString digits = QString(typed).remove('/').trimmed();
+        f.setValue(digits.isEmpty() ? QVariant() : QVariant(typed));
+    };
+    edit->bind(&c, "Nome");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    const struct {
+        const char *typed;
+        const char *stored;   // nullptr: the field is emptied
+    } cases[] = {{"", nullptr}, {"1203", "12/03/"}, {"12032024", "12/03/2024"}};
+    for (const auto &k : cases) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, k.typed);
+        next->setFocus();   // leaving the edit, as Tab does
+        QVERIFY2(!edit->hasFocus(), k.typed);
+        if (k.stored)
+            QCOMPARE(c["Nome"].asString(), QString(k.stored));
+        else
+            QVERIFY2(c["Nome"].isNull(), k.typed);
+        c.cancel();
+        QCOMPARE(c["Nome"].asString(), QString("Ana"));
+    }
 }
 
 void DataControlsTest::navigatorFollowsStateAndCanBeCancelled()

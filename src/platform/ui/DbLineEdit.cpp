@@ -4,6 +4,7 @@
 #include "platform/ui/FieldText.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 
 DbLineEdit::DbLineEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -91,6 +92,17 @@ bool DbLineEdit::commit()
     });
     showField();
     return ok;
+}
+
+// QLineEdit finishes editing on leaving only when the text fills its input
+// mask; a masked field emptied or half typed ("  /  /    ", "123.4__.___-__")
+// must reach the field too, or the edit shows one value and the record holds
+// another.
+void DbLineEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (dirty_ && event->reason() != Qt::PopupFocusReason && !hasAcceptableInput())
+        commit();
 }
 
 bool DbLineEdit::commitFocused()

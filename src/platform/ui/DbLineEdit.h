@@ -41,6 +41,9 @@ public:
     // Shows the field's value again, dropping what was typed.
     void showField();
 
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+
 private:
     void typed();
 

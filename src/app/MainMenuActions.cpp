@@ -9,6 +9,9 @@
 #include "attendance/ui/PaPontoFuncionario.h"
 #include "marking/ui/TfrApontarDia.h"
 #include "marking/ui/TfrEditaPonto.h"
+#include "payroll/ui/TfrExportaFolha.h"
+#include "payroll/ui/TfrTotaisFuncionario.h"
+#include "reports/ui/TfrEspelhoPonto.h"
 #include "reports/ui/TfrEtiqueta.h"
 #include "reports/ui/TfrRelatorio.h"
 #include "reports/ui/TfrRelatorioSolvane.h"
@@ -43,7 +46,10 @@ MainMenuActions::MainMenuActions(TfrPrincipalSolvane &principal, TDmCadastro &ca
       frApontarRegistro_(std::make_unique<TfrApontarRegistro>(ponto, &principal)),
       frRelatorio_(std::make_unique<TfrRelatorio>(ponto, &principal)),
       frRelatorioSolvane_(std::make_unique<TfrRelatorioSolvane>(cadastro, &principal)),
-      frEtiqueta_(std::make_unique<TfrEtiqueta>(cadastro, *frRelatorio_, &principal))
+      frEtiqueta_(std::make_unique<TfrEtiqueta>(cadastro, *frRelatorio_, &principal)),
+      frEspelhoPonto_(std::make_unique<TfrEspelhoPonto>(ponto, &principal)),
+      frTotaisFuncionario_(std::make_unique<TfrTotaisFuncionario>(ponto, &principal)),
+      frExportaFolha_(std::make_unique<TfrExportaFolha>(ponto, &principal))
 {
     // The reasons window, opened on a new reason from the marking dialogs.
     const auto newReason = [this] {
@@ -109,6 +115,10 @@ MainMenuActions::MainMenuActions(TfrPrincipalSolvane &principal, TDmCadastro &ca
     }
     if (auto *relatorios = principal.findChild<QMenu *>("miRelatorios"))
         addReportItems(relatorios);
+    // The month's outputs, each keeping the positions of the employee list and the days.
+    if (auto *folha = principal_.findChild<QAction *>("miExportarFolha"))
+        connect(folha, &QAction::triggered, this,
+                [this] { principal_.keepingPositions([this] { frExportaFolha_->exec(); }); });
     connect(principal.btEmpresas, &QToolButton::clicked, this, &MainMenuActions::miCadEmpresaClick);
     connect(principal.btHorarios, &QToolButton::clicked, this, &MainMenuActions::btHorariosClick);
     connect(principal.btCalcular, &QToolButton::clicked, this, &MainMenuActions::miCalculoClick);
@@ -184,6 +194,16 @@ void MainMenuActions::miCalculoClick()
 
 void MainMenuActions::addReportItems(QMenu *relatorios)
 {
+    QAction *espelho = item(relatorios, "miRelEspelhoPonto", "Espelho de Ponto");
+    if (QAction *totais = principal_.findChild<QAction *>("miRelTotaisFuncionario")) {
+        // The timesheet first, then the totals.
+        relatorios->removeAction(espelho);
+        relatorios->insertAction(totais, espelho);
+        connect(totais, &QAction::triggered, this,
+                [this] { principal_.keepingPositions([this] { frTotaisFuncionario_->exec(); }); });
+    }
+    connect(espelho, &QAction::triggered, this,
+            [this] { principal_.keepingPositions([this] { frEspelhoPonto_->exec(); }); });
     connect(item(relatorios, "miEtiquetaFuncionario", QString::fromUtf8("Etiqueta de Identificação do Funcionário")),
             &QAction::triggered, this, [this] { ExecutaEtiquetaFuncionario(*frEtiqueta_, ponto_); });
     QMenu *cadastros = relatorios->addMenu(QStringLiteral("Cadastros"));

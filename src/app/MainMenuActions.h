@@ -24,6 +24,9 @@ class TfrProcessando;
 class TfrRelatorio;
 class TfrRelatorioSolvane;
 class TfrEtiqueta;
+class TfrEspelhoPonto;
+class TfrExportaFolha;
+class TfrTotaisFuncionario;
 class Tfrmtabelahorario;
 
 class MainMenuActions : public QObject {
@@ -49,6 +52,9 @@ public:
     void btIncluirPontoClick();
 
     TfrCadastro &cadastroWindow() { return *frCadastro_; }
+    TfrEspelhoPonto &espelhoWindow() { return *frEspelhoPonto_; }
+    TfrTotaisFuncionario &totaisWindow() { return *frTotaisFuncionario_; }
+    TfrExportaFolha &folhaWindow() { return *frExportaFolha_; }
 
 private:
     QAction *item(QMenu *menu, const char *name, const QString &caption);
@@ -69,6 +75,9 @@ private:
     std::unique_ptr<TfrRelatorio> frRelatorio_;
     std::unique_ptr<TfrRelatorioSolvane> frRelatorioSolvane_;
     std::unique_ptr<TfrEtiqueta> frEtiqueta_;
+    std::unique_ptr<TfrEspelhoPonto> frEspelhoPonto_;
+    std::unique_ptr<TfrTotaisFuncionario> frTotaisFuncionario_;
+    std::unique_ptr<TfrExportaFolha> frExportaFolha_;
     void addReportItems(QMenu *relatorios);
     // The recalculation of the current employee with the windows it borrows.
     bool recalculate();

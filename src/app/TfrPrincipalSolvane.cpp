@@ -125,8 +125,6 @@ TfrPrincipalSolvane::TfrPrincipalSolvane(QWidget *parent)
                                  QString::fromLatin1(branding::SupportSubject)));
     });
     connect(ui->miSobreSolvane, &QAction::triggered, this, [this] { miSobreSolvaneClick(); });
-    connect(ui->miExportarFolha, &QAction::triggered, this, [] { ShowDevelopmentNotice(); });
-    connect(ui->miRelTotaisFuncionario, &QAction::triggered, this, [] { ShowDevelopmentNotice(); });
     connect(ui->miSair, &QAction::triggered, this, &TfrPrincipalSolvane::miSairClick);
     connect(ui->miConfiguracao, &QAction::triggered, this, [this] { miConfiguracaoClick(); });
     connect(ui->miCadFuncionario, &QAction::triggered, this, [this] { showEmployeePage(); });

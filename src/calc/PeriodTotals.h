@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <vector>
 
 struct PeriodTotals {
@@ -18,6 +19,23 @@ struct PeriodTotals {
     // catalogue's "Totais ==>", and the eight sums as H:MM.
     QStringList cells() const;
 };
+
+// The eight sums of the totals row in its order, each with the name of the
+// evaluated day field it sums (also the column name of the exports).
+struct TotalColumn {
+    const char *field;
+    double PeriodTotals::*sum;
+};
+inline constexpr std::array<TotalColumn, 8> kTotalColumns{{
+    {"HoraTrabalhada", &PeriodTotals::HoraTrabalhada},
+    {"HoraFaltosa", &PeriodTotals::HoraFaltosa},
+    {"Atraso", &PeriodTotals::Atraso},
+    {"HoraExtra", &PeriodTotals::HoraExtra},
+    {"HoraExtraFolga", &PeriodTotals::HoraExtraFolga},
+    {"HoraExtraNoturna", &PeriodTotals::HoraExtraNoturna},
+    {"HoraExtraFolgaNoturna", &PeriodTotals::HoraExtraFolgaNoturna},
+    {"HoraNoturna", &PeriodTotals::HoraNoturna},
+}};
 
 // What a day contributes to the weekly-rest rule.
 struct DayRestFlags {

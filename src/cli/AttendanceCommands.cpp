@@ -5,6 +5,7 @@
 #include "calc/BatchCalculation.h"
 #include "calc/Redefinition.h"
 #include "data/Schema.h"
+#include "payroll/MonthFigures.h"
 #include "platform/Progress.h"
 #include "settings/Catalogue.h"
 #include "settings/Configuracao.h"
@@ -61,35 +62,12 @@ void filterEmployees(CliSession &session, const QString &expression)
     }
 }
 
-// Keeps the employee list's after-scroll handler aside while a command walks
-// the list and loads each employee's period itself.
-struct AfterScrollAside {
-    Cursor &list;
-    Cursor::Event kept;
-    explicit AfterScrollAside(Cursor &c) : list(c), kept(c.AfterScroll) { c.AfterScroll = nullptr; }
-    ~AfterScrollAside() { list.AfterScroll = kept; }
-};
-
-QString badgeText(double cracha) { return QString("%1").arg(qint64(cracha), 10, 10, QChar('0')); }
-
 QJsonArray totalsCells(const PeriodTotals &totals)
 {
     QJsonArray cells;
     for (const QString &cell : totals.cells())
         cells.append(cell);
     return cells;
-}
-
-const char *const kTotalNames[] = {"HoraTrabalhada",   "HoraFaltosa",           "Atraso",     "HoraExtra",
-                                   "HoraExtraFolga",   "HoraExtraNoturna",      "HoraExtraFolgaNoturna",
-                                   "HoraNoturna"};
-
-double totalOf(const PeriodTotals &t, int i)
-{
-    const double values[] = {t.HoraTrabalhada,   t.HoraFaltosa,           t.Atraso,     t.HoraExtra,
-                             t.HoraExtraFolga,   t.HoraExtraNoturna,      t.HoraExtraFolgaNoturna,
-                             t.HoraNoturna};
-    return values[i];
 }
 
 QString csvField(const QString &text)
@@ -248,47 +226,35 @@ int RunTotals(CliSession &session, const CommandArgs &args)
     const bool csv = args.flags.contains("--csv");
     session.setPeriod(period.from, period.to);
     session.open();
-    TDmPonto &ponto = session.ponto();
-    Cursor &f = session.cadastro().tbFuncionario;
-    if (args.has("--filter"))
-        filterEmployees(session, args.values.value("--filter"));
+    const std::vector<EmployeeFigures> figures =
+        CollectMonthFigures(session.ponto(), period.from, period.to, SelectedEmployees(session, args));
 
     QString text;
     QJsonArray rows;
     if (csv) {
         QStringList header = {"Cracha", "Nome"};
-        for (const char *name : kTotalNames)
-            header << name;
+        for (const TotalColumn &c : kTotalColumns)
+            header << c.field;
         header << "DiasFaltosos" << "DDSR";
         text = header.join(',') + "\n";
     }
-    ponto.fixEvaluationSettings(TDmPonto::CurrentEvaluationSettings());
-    {
-        AfterScrollAside aside(f);
-        f.disableControls();
-        for (f.first(); !f.eof(); f.next()) {
-            ponto.AtualizaPeriodo();
-            const PeriodTotals &t = session.view().totals;
-            const QString badge = badgeText(f["Cracha"].asFloat());
-            const QString nome = f["Nome"].asString();
-            if (csv) {
-                QStringList line = {badge, csvField(nome)};
-                for (int i = 0; i < 8; ++i)
-                    line << FormataTotalHoras(totalOf(t, i));
-                line << QString::number(t.diasFaltosos) << QString::number(t.ddsr);
-                text += line.join(',') + "\n";
-            } else {
-                QJsonObject row{{"Cracha", badge}, {"Nome", nome}};
-                for (int i = 0; i < 8; ++i)
-                    row.insert(kTotalNames[i], FormataTotalHoras(totalOf(t, i)));
-                row.insert("DiasFaltosos", t.diasFaltosos);
-                row.insert("DDSR", t.ddsr);
-                rows.append(row);
-            }
+    for (const EmployeeFigures &e : figures) {
+        const PeriodTotals &t = e.totals;
+        if (csv) {
+            QStringList line = {BadgeText(e.cracha), csvField(e.nome)};
+            for (const TotalColumn &c : kTotalColumns)
+                line << FormataTotalHoras(t.*c.sum);
+            line << QString::number(t.diasFaltosos) << QString::number(t.ddsr);
+            text += line.join(',') + "\n";
+        } else {
+            QJsonObject row{{"Cracha", BadgeText(e.cracha)}, {"Nome", e.nome}};
+            for (const TotalColumn &c : kTotalColumns)
+                row.insert(c.field, FormataTotalHoras(t.*c.sum));
+            row.insert("DiasFaltosos", t.diasFaltosos);
+            row.insert("DDSR", t.ddsr);
+            rows.append(row);
         }
-        f.enableControls();
     }
-    ponto.fixEvaluationSettings(std::nullopt);
     if (csv) {
         const QByteArray out = text.toUtf8();
         std::fwrite(out.constData(), 1, size_t(out.size()), stdout);

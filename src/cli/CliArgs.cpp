@@ -65,6 +65,19 @@ const std::vector<CommandSyntax> &Commands()
          "One row per employee (all, or those of the filter expression): the eight totals of the totals\n"
          "row (\"H:MM\"), absent days and DDSR. JSON by default, CSV with --csv.",
          {"--filter", "--from", "--to"}, {"--csv"}, 0, 0},
+        {"payroll", "payroll [--filter EXPR] --from D --to D --out FILE [--layout csv|fixed]\n"
+                    "        [--quantity hhhmm|hhh:mm|decimal] [--encoding latin1|utf8] [--id registro|badge]",
+         "Writes the payroll file of the period (\"Exportar Dados para Folha de Pagamento\") with the choices\n"
+         "saved by the program's window (section FolhaPagamento of the settings file); the options override\n"
+         "the layout for this run. One line per employee and enabled event with a quantity other than zero.\n"
+         "The file is written whole or not at all. Exit 1 when the choices cannot make a file or the period\n"
+         "has no day records.",
+         {"--filter", "--from", "--to", "--out", "--layout", "--quantity", "--encoding", "--id"}, {}, 0, 0},
+        {"espelho", "espelho (--badge N | --filter EXPR) --from D --to D --pdf FILE [--language pt|es]",
+         "Writes the timesheet (\"Espelho de Ponto\") of one employee or of the employees of a filter\n"
+         "expression as a PDF file, each employee starting on a new page. Portuguese unless --language es.\n"
+         "Exit 1 when the period has no day records.",
+         {"--badge", "--filter", "--from", "--to", "--pdf", "--language"}, {}, 0, 0},
     };
     return commands;
 }

@@ -3,6 +3,11 @@
 // from one ends the run with its message and code.
 #include "cli/CliArgs.h"
 #include "cli/CliSession.h"
+#include "payroll/MonthFigures.h"
+
+// The employees of --badge N or --filter EXPR (every employee without
+// either); a malformed filter expression or an unknown badge is a usage error.
+EmployeeSelection SelectedEmployees(CliSession &session, const CommandArgs &args);
 
 int RunCheck(CliSession &session, const CommandArgs &args);
 int RunImport(CliSession &session, const CommandArgs &args);
@@ -13,3 +18,5 @@ int RunCalc(CliSession &session, const CommandArgs &args);
 int RunRedefine(CliSession &session, const CommandArgs &args);
 int RunRecalc(CliSession &session, const CommandArgs &args);
 int RunTotals(CliSession &session, const CommandArgs &args);
+int RunPayroll(CliSession &session, const CommandArgs &args);
+int RunEspelho(CliSession &session, const CommandArgs &args);

@@ -6,18 +6,37 @@
 #include "cli/Commands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
+
+namespace {
+// The timesheet draws its pages with Qt's painter and fonts, which need the
+// GUI application; headless, on the offscreen platform.
+std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "espelho") == 0) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            return std::make_unique<QGuiApplication>(argc, argv);
+        }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
+    QStringList args = app->arguments().mid(1);
     const std::map<QString, std::function<int(CliSession &, const CommandArgs &)>> run = {
         {"check", RunCheck},   {"import", RunImport},     {"export", RunExport},
         {"period", RunPeriod}, {"card", RunCard},         {"calc", RunCalc},
         {"redefine", RunRedefine}, {"recalc", RunRecalc}, {"totals", RunTotals},
+        {"payroll", RunPayroll},   {"espelho", RunEspelho},
     };
     const CommandSyntax *syntax = nullptr;
     try {

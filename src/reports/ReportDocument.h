@@ -50,6 +50,24 @@ struct ReportDocument {
     int recordCount = 0;            // records printed
 };
 
+// Where the pages of a long report go as they are made (a PDF file, the
+// printer), so that a run never holds all of them.
+class ReportPageSink {
+public:
+    virtual ~ReportPageSink() = default;
+    virtual void addPage(const ReportPage &page) = 0;
+};
+
+// Keeps the pages in a document (the preview, the tests).
+class ReportPageCollector final : public ReportPageSink {
+public:
+    explicit ReportPageCollector(ReportDocument &doc) : doc_(doc) {}
+    void addPage(const ReportPage &page) override { doc_.pages.push_back(page); }
+
+private:
+    ReportDocument &doc_;
+};
+
 // Item builders.
 ReportItem ReportText(const QRectF &rect, const QString &text, const ReportFont &font,
                       Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop, const QString &name = {});

@@ -3,6 +3,7 @@
 // caught instead. Set VYMAR_RENDER_DIR to get pictures of the window.
 #include "app/BrandingPanel.h"
 #include "app/MainMenuActions.h"
+#include "reports/ui/TfrEspelhoPonto.h"
 #include "app/TfrPrincipalSolvane.h"
 #include "app/TfrSenha.h"
 #include "app/TfrSobreSolvane.h"
@@ -91,9 +92,7 @@ private slots:
 
     void optionsInDevelopmentAnswerWithTheTwoNotices()
     {
-        const std::function<void()> triggers[] = {[this] { main->btBancoHoras->click(); },
-                                                   [this] { action("miExportarFolha")->trigger(); },
-                                                   [this] { action("miRelTotaisFuncionario")->trigger(); }};
+        const std::function<void()> triggers[] = {[this] { main->btBancoHoras->click(); }};
         for (const auto &trigger : triggers) {
             messages->clear();
             trigger();
@@ -264,7 +263,23 @@ private slots:
         };
         QCOMPARE(names("miApontamentos"), QString("miApontarRegistro miApontarPeriodo miApontarDia miAtivaTolerancia "
                                                   "miCalculo miPontoFuncionario miRedefinirFolgas"));
-        QCOMPARE(names("miRelatorios"), QString("miRelTotaisFuncionario miEtiquetaFuncionario miRelCadastros"));
+        QCOMPARE(names("miRelatorios"),
+                 QString("miRelEspelhoPonto miRelTotaisFuncionario miEtiquetaFuncionario miRelCadastros"));
+        QCOMPARE(action("miRelEspelhoPonto")->text(), QString("Espelho de Ponto"));
+        // The month's outputs open their windows, no longer a notice.
+        for (const char *item : {"miRelEspelhoPonto", "miRelTotaisFuncionario", "miExportarFolha"}) {
+            messages->clear();
+            QWidget *opened = nullptr;
+            QTimer::singleShot(0, [&] {
+                opened = QApplication::activeModalWidget();
+                if (opened)
+                    opened->close();
+            });
+            action(item)->trigger();
+            QVERIFY2(opened, item);
+            QVERIFY(messages->shown.empty());
+        }
+        QCOMPARE(actions.espelhoWindow().windowTitle(), QString("Espelho de Ponto"));
         QCOMPARE(names("miRelCadastros"), QString("miRelEmpresa miRelDepartamento miRelSetor miRelCentroCusto "
                                                   "miRelCargo miRelFuncionario miRelMotivoAbono"));
         QCOMPARE(names("miRelFuncionario"), QString("miRelFuncCompleto miRelFuncSimplificado"));

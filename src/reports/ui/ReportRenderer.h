@@ -3,22 +3,32 @@
 // PDF files. Items are placed in millimetres from the paper's top-left
 // corner, so the device's page is set to the report's paper without margins.
 #include "reports/ReportDocument.h"
+#include "reports/render/ReportPainter.h"
 
+#include <QPainter>
 #include <functional>
 
-class QPainter;
-class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
-// One page, the painter's origin being the paper's top-left corner.
-void PaintReportPage(QPainter &painter, const ReportPage &page, double dotsPerMm);
-// Paper of the report, no margins, portrait.
-void SetReportPage(QPagedPaintDevice &device, const ReportDocument &doc);
 // Every page of the report on a printer (the preview prints through this too).
 void PrintReport(const ReportDocument &doc, QPrinter &printer);
-// Writes the report as a PDF file; false when the file cannot be written.
-bool WriteReportPdf(const ReportDocument &doc, const QString &path);
+
+// A printer job fed page after page as the pages come.
+class ReportPrintJob final : public ReportPageSink {
+public:
+    // `format` gives the document name and the paper.
+    ReportPrintJob(QPrinter &printer, const ReportDocument &format);
+    void addPage(const ReportPage &page) override;
+    bool ok() const { return painter_.isActive(); }
+
+private:
+    QPrinter &printer_;
+    QPainter painter_;
+    QPointF origin_;
+    double dotsPerMm_ = 0;
+    bool first_ = true;
+};
 
 // The preview window of a report, maximized, with printing. Modal.
 void ShowReportPreview(const ReportDocument &doc, QWidget *parent);

@@ -18,7 +18,8 @@ QStringList TotaisColumnTitles(const QString &language) { return TotaisText("STR
 ReportDocument BuildRelTotais(const std::vector<EmployeeFigures> &figures, const QDate &start, const QDate &end,
                               const QString &language)
 {
-    const QStringList titles = TotaisColumnTitles(language);
+    // The short titles of the printed columns.
+    const QStringList titles = TotaisText("STR_06", language).split(',');
     ListingSpec listing;
     listing.name = "rpTotaisFuncionario";
     listing.title = TotaisText("ppTitulo", language);
@@ -66,5 +67,9 @@ ReportDocument BuildRelTotais(const std::vector<EmployeeFigures> &figures, const
     for (ReportItem &item : doc.pages.back().items)
         if (item.name == "ppDBCalcRegistros")
             item.text = texts.registrosListados + QString::number(figures.size());
+    for (ReportPage &page : doc.pages)
+        for (ReportItem &item : page.items)
+            if (item.name == "pplbColuna")
+                item.font.pointSize = 6.5;
     return doc;
 }

@@ -109,6 +109,7 @@ TEST_F(EspelhoTest, DayLinesShowTheGridsCellsWithTheSourceOfEachPunch)
     EXPECT_EQ(textOf(first, "ppEspDocumento"), "529.982.247-25");
     EXPECT_EQ(textOf(first, "ppEspEndereco"), "Avenida Brasil, 45 – Centro – Curitiba/PR");
     EXPECT_EQ(textOf(first, "ppEspPIS"), "120.15550.12-3");
+    EXPECT_EQ(textOf(first, "ppEspCPF"), "390.533.447-05");
     EXPECT_EQ(textOf(first, "ppEspCargo"), "Padeiro");
     EXPECT_EQ(textOf(first, "ppEspSetor"), "Produção");
     EXPECT_EQ(textOf(first, "ppEspDepartamento"), "Operacional");

@@ -141,6 +141,8 @@ private:
         f["Nome"].setAsString(QString::fromUtf8("Funcionário %1 Conceição").arg(e, 4, 10, QChar('0')));
         f["Registro"].setAsString(QString("R%1").arg(e));
         f["PIS"].setAsString("12015550123");
+        if (e % 9 == 6)
+            f["CPF"].setAsString("39053344705");
         const bool bare = e % 9 == 7;   // no company, job title or admission date
         if (!bare) {
             f["CodEmpresa"].setAsInteger(e % 3 == 0 ? 2 : 1);

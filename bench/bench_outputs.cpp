@@ -9,6 +9,7 @@
 #include "support/MonthWorld.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -90,12 +91,20 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QDate first(2024, 3, 1);
     TempFolder out;
-    MonthWorld small(10, first, 31);
-    MonthWorld large(1000, first, 31);
+    // The generated folders move out of their fixtures, which then close them.
+    const QString smallFolder = out.path() + "small/", largeFolder = out.path() + "large/";
+    {
+        MonthWorld small(10, first, 31);
+        QDir().rename(small.data.dataFolder(), smallFolder);
+    }
+    {
+        MonthWorld large(1000, first, 31);
+        QDir().rename(large.data.dataFolder(), largeFolder);
+    }
     const QString smallIni = writeIni(out.path() + "small_"), largeIni = writeIni(out.path() + "large_");
     const QStringList period = {"--from", "01/03/2024", "--to", "31/03/2024"};
-    const QStringList smallData = {"--ini", smallIni, "--data", small.data.dataFolder()};
-    const QStringList largeData = {"--ini", largeIni, "--data", large.data.dataFolder()};
+    const QStringList smallData = {"--ini", smallIni, "--data", smallFolder};
+    const QStringList largeData = {"--ini", largeIni, "--data", largeFolder};
 
     // Bare baseline: the companion's start and the load of the months.
     const Run bare = best(largeData + QStringList{"totals", "--csv"} + period, 3);

@@ -460,6 +460,54 @@ TEST_F(CliTest, TotalsPerEmployeeAsJsonAndCsv)
     EXPECT_TRUE(lines[1].startsWith("0000000007,\"Bruno, o Segundo\",")) << qPrintable(lines[1]);
 }
 
+TEST_F(CliTest, PayrollAndTimesheetOfAPeriodAndTheirRefusals)
+{
+    setUpWeek();
+    ASSERT_EQ(cli({"calc", "--badge", "5", "--from", "13/05/2024", "--to", "19/05/2024"}).code, 0);
+    QFile ini(folder.file("VymarII.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[FolhaPagamento]\nIdentificador=Cracha\nAtrasos_Codigo=900\nAtrasos_Ativo=True\n");
+    ini.close();
+    const QStringList week = {"--from", "13/05/2024", "--to", "19/05/2024"};
+
+    const CliRun payroll = cli(QStringList{"payroll", "--out", folder.file("folha.csv"), "--quantity", "hhh:mm"} + week);
+    ASSERT_EQ(payroll.code, 0) << qPrintable(payroll.err);
+    QFile out(folder.file("folha.csv"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    // Ana's lateness of the week, as in the totals row.
+    EXPECT_EQ(out.readAll(), QByteArray("5;Ana Souza;202405;900;000:05\r\n"));
+    EXPECT_TRUE(payroll.err.contains("Exportadas 1 linhas de 1 funcion")) << qPrintable(payroll.err);
+
+    const CliRun pdf = cli(QStringList{"espelho", "--filter", "", "--pdf", folder.file("espelho.pdf")} + week);
+    ASSERT_EQ(pdf.code, 0) << qPrintable(pdf.err);
+    QFile espelho(folder.file("espelho.pdf"));
+    ASSERT_TRUE(espelho.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(espelho.read(5) == "%PDF-");
+    EXPECT_TRUE(pdf.err.contains("2 employees, 2 pages")) << qPrintable(pdf.err);
+
+    const struct {
+        QStringList args;
+        int code;
+        const char *message;
+    } refusals[] = {
+        {QStringList{"payroll", "--out", folder.file("x.txt"), "--layout", "wide"} + week, 2, "--layout \"wide\""},
+        {QStringList{"payroll", "--out", folder.file("x.txt"), "--from", "01/06/2024", "--to", "30/06/2024"}, 1,
+         "Não há registros de ponto no período de 01/06/2024 a 30/06/2024."},
+        {QStringList{"payroll", "--out", folder.path() + "nao/existe/x.txt"} + week, 2, "Nada foi gravado."},
+        {QStringList{"espelho", "--badge", "5", "--filter", "", "--pdf", folder.file("x.pdf")} + week, 2,
+         "give either --badge N or --filter EXPR"},
+        {QStringList{"espelho", "--badge", "99", "--pdf", folder.file("x.pdf")} + week, 2, "No employee with badge 99"},
+        {QStringList{"espelho", "--filter", "(CodEmpresa=", "--pdf", folder.file("x.pdf")} + week, 2, "--filter"},
+    };
+    for (const auto &r : refusals) {
+        const CliRun run = cli(r.args);
+        EXPECT_EQ(run.code, r.code) << qPrintable(r.args.join(' '));
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(r.message))) << qPrintable(run.err);
+    }
+    EXPECT_FALSE(QFile::exists(folder.file("x.txt")));
+    EXPECT_FALSE(QFile::exists(folder.file("x.pdf")));
+}
+
 TEST_F(CliTest, RedefineAndRecalcBringCodesInLineWithTheSchedule)
 {
     setUpWeek();

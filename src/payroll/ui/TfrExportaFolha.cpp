@@ -220,6 +220,17 @@ void TfrExportaFolha::showChoices(const PayrollSettings &s)
     layoutChanged();
 }
 
+std::pair<PayrollField, bool> TfrExportaFolha::templateRow(int r) const
+{
+    PayrollField f;
+    f.kind = PayrollField::Kind(tvModelo->item(r, 0)->data(Qt::UserRole).toInt());
+    f.width = static_cast<QSpinBox *>(tvModelo->cellWidget(r, 2))->value();
+    f.alignRight = static_cast<QComboBox *>(tvModelo->cellWidget(r, 3))->currentIndex() == 1;
+    const QString fill = static_cast<QLineEdit *>(tvModelo->cellWidget(r, 4))->text();
+    f.fill = fill.isEmpty() ? QLatin1Char(' ') : fill[0];
+    return {f, tvModelo->item(r, 1)->checkState() == Qt::Checked};
+}
+
 PayrollSettings TfrExportaFolha::choices() const
 {
     PayrollSettings s;
@@ -229,17 +240,9 @@ PayrollSettings TfrExportaFolha::choices() const
     s.identifier = rbCracha->isChecked() ? PayrollSettings::Identifier::Cracha : PayrollSettings::Identifier::Registro;
     s.layout = rbFixo->isChecked() ? PayrollSettings::Layout::FixedWidth : PayrollSettings::Layout::Csv;
     s.fields.clear();
-    for (int r = 0; r < tvModelo->rowCount(); ++r) {
-        if (tvModelo->item(r, 1)->checkState() != Qt::Checked)
-            continue;
-        PayrollField f;
-        f.kind = PayrollField::Kind(tvModelo->item(r, 0)->data(Qt::UserRole).toInt());
-        f.width = static_cast<QSpinBox *>(tvModelo->cellWidget(r, 2))->value();
-        f.alignRight = static_cast<QComboBox *>(tvModelo->cellWidget(r, 3))->currentIndex() == 1;
-        const QString fill = static_cast<QLineEdit *>(tvModelo->cellWidget(r, 4))->text();
-        f.fill = fill.isEmpty() ? QLatin1Char(' ') : fill[0];
-        s.fields.push_back(f);
-    }
+    for (int r = 0; r < tvModelo->rowCount(); ++r)
+        if (const auto [field, used] = templateRow(r); used)
+            s.fields.push_back(field);
     s.quantityFormat = PayrollSettings::QuantityFormat(cbQuantidade->currentIndex());
     s.encoding = cbCodificacao->currentIndex() == 1 ? PayrollSettings::Encoding::Utf8 : PayrollSettings::Encoding::Latin1;
     s.lastFile = QDir::fromNativeSeparators(edArquivo->text().trimmed());
@@ -252,18 +255,8 @@ void TfrExportaFolha::moveTemplateRow(int delta)
     const int to = row + delta;
     if (row < 0 || to < 0 || to >= tvModelo->rowCount())
         return;
-    PayrollSettings s = choices();
     // Swap the two rows as they stand, used or not.
-    auto rowField = [&](int r) {
-        PayrollField f;
-        f.kind = PayrollField::Kind(tvModelo->item(r, 0)->data(Qt::UserRole).toInt());
-        f.width = static_cast<QSpinBox *>(tvModelo->cellWidget(r, 2))->value();
-        f.alignRight = static_cast<QComboBox *>(tvModelo->cellWidget(r, 3))->currentIndex() == 1;
-        const QString fill = static_cast<QLineEdit *>(tvModelo->cellWidget(r, 4))->text();
-        f.fill = fill.isEmpty() ? QLatin1Char(' ') : fill[0];
-        return std::make_pair(f, tvModelo->item(r, 1)->checkState() == Qt::Checked);
-    };
-    const auto a = rowField(row), b = rowField(to);
+    const auto a = templateRow(row), b = templateRow(to);
     setTemplateRow(row, b.first, b.second);
     setTemplateRow(to, a.first, a.second);
     tvModelo->setCurrentCell(to, 0);

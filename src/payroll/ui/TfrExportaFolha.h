@@ -51,5 +51,7 @@ protected:
 
 private:
     void setTemplateRow(int row, const PayrollField &field, bool used);
+    // The field of a row of the template and whether it is used.
+    std::pair<PayrollField, bool> templateRow(int row) const;
     void layoutChanged();
 };

@@ -22,16 +22,14 @@ constexpr int kEmployees = 1000;
 const QDate kStart(2025, 3, 1);
 constexpr int kDays = 31;
 
-class Labels final : public AttendanceView {
+class NoTotalsRow final : public AttendanceView {
 public:
-    QString periodStartText() const override { return DateText(kStart); }
-    QString periodEndText() const override { return DateText(kStart.addDays(kDays - 1)); }
     void showTotals(const PeriodTotals &, int) override {}
 };
 
 struct World {
     DataFixture data{QDate(2025, 4, 15)};
-    Labels labels;
+    NoTotalsRow labels;
     std::unique_ptr<TDmPonto> ponto;
 
     World()
@@ -75,6 +73,7 @@ struct World {
         data.refreshAll();
         ponto = std::make_unique<TDmPonto>(data.dm());
         ponto->view = &labels;
+        ponto->period = {kStart, kStart.addDays(kDays - 1)};
         ponto->tbPonto.open();
         data.dm().tbFuncionario.first();
         ponto->AtualizaPeriodo();

@@ -171,11 +171,8 @@ void ensureData()
     generate();
 }
 
-class Periods final : public AttendanceView {
+class NoTotalsRow final : public AttendanceView {
 public:
-    QString start, end;
-    QString periodStartText() const override { return start; }
-    QString periodEndText() const override { return end; }
     void showTotals(const PeriodTotals &, int) override {}
 };
 
@@ -191,11 +188,11 @@ struct Modules {
         for (Cursor *c : cadastro->tableCursors())
             c->open();
         ponto->tbPonto.open();
-        ponto->view = &periods;
+        ponto->view = &totalsRow;
     }
     std::unique_ptr<TDmCadastro> cadastro;
     std::unique_ptr<TDmPonto> ponto;
-    Periods periods;
+    NoTotalsRow totalsRow;
 };
 
 Modules &modules()
@@ -239,8 +236,7 @@ void BM_AtualizaPeriodoExistingDays(benchmark::State &state)
 {
     Modules &m = modules();
     m.cadastro->tbFuncionario.locate("Cracha", {500});
-    m.periods.start = "01/03/2025";
-    m.periods.end = "31/03/2025";
+    m.ponto->period = {QDate(2025, 3, 1), QDate(2025, 3, 31)};
     for (auto _ : state)
         m.ponto->AtualizaPeriodo();
 }
@@ -250,8 +246,7 @@ void BM_AtualizaPeriodoCreatingDays(benchmark::State &state)
 {
     Modules &m = modules();
     m.cadastro->tbFuncionario.locate("Cracha", {501});
-    m.periods.start = "01/03/2026";
-    m.periods.end = "31/03/2026";
+    m.ponto->period = {QDate(2026, 3, 1), QDate(2026, 3, 31)};
     for (auto _ : state) {
         state.PauseTiming();
         m.cadastro->dbCadastro.execSql(

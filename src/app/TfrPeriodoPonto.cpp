@@ -14,18 +14,6 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
-PeriodDates PeriodAfterStartClick(const QDate &start, const QDate &end)
-{
-    return {start, end < start ? start : end};
-}
-
-PeriodDates PeriodAfterEndClick(const QDate &start, const QDate &end)
-{
-    const QDate limit = start.addDays(kMaxPeriodDays);
-    const QDate newEnd = end > limit ? limit : end;
-    return {start > newEnd ? newEnd : start, newEnd};
-}
-
 namespace {
 
 QCalendarWidget *monthCalendar(const char *name, QWidget *parent)
@@ -46,14 +34,6 @@ QLabel *dateLabel(const char *name, QWidget *parent)
     label->setFont(bold);
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 4);
     return label;
-}
-
-// The date of a period label; an invalid date when the text is not one.
-QDate labelDate(const QLabel *label)
-{
-    if (const auto value = TryParseDate(label->text()))
-        return ValueToDate(*value);
-    return {};
 }
 
 } // namespace
@@ -128,25 +108,23 @@ void TfrPeriodoPonto::showEvent(QShowEvent *event)
                                              : QLocale(QLocale::Portuguese, QLocale::Brazil);
     mcInicioPeriodo->setLocale(locale);
     mcFinalPeriodo->setLocale(locale);
-    takePeriodLabels();
+    takePeriod();
     QDialog::showEvent(event);
     artwork::centreOnScreen(this);
     btOK->setFocus();
 }
 
-void TfrPeriodoPonto::takePeriodLabels()
+void TfrPeriodoPonto::takePeriod()
 {
+    if (!period)
+        return;
     const QScopedValueRollback<bool> guard(settingDates_, true);
-    if (periodStart) {
-        lbInicio->setText(periodStart->text());
-        if (const QDate d = labelDate(lbInicio); d.isValid())
-            mcInicioPeriodo->setSelectedDate(d);
-    }
-    if (periodEnd) {
-        lbFinal->setText(periodEnd->text());
-        if (const QDate d = labelDate(lbFinal); d.isValid())
-            mcFinalPeriodo->setSelectedDate(d);
-    }
+    if (period->start.isValid())
+        mcInicioPeriodo->setSelectedDate(period->start);
+    if (period->end.isValid())
+        mcFinalPeriodo->setSelectedDate(period->end);
+    lbInicio->setText(period->start.isValid() ? DateText(period->start) : QString());
+    lbFinal->setText(period->end.isValid() ? DateText(period->end) : QString());
 }
 
 void TfrPeriodoPonto::showCalendarDates()
@@ -157,7 +135,7 @@ void TfrPeriodoPonto::showCalendarDates()
 
 void TfrPeriodoPonto::mcInicioPeriodoClick()
 {
-    const PeriodDates p = PeriodAfterStartClick(mcInicioPeriodo->selectedDate(), mcFinalPeriodo->selectedDate());
+    const AttendancePeriod p = PeriodAfterStartClick(mcInicioPeriodo->selectedDate(), mcFinalPeriodo->selectedDate());
     const QScopedValueRollback<bool> guard(settingDates_, true);
     mcFinalPeriodo->setSelectedDate(p.end);
     showCalendarDates();
@@ -165,7 +143,7 @@ void TfrPeriodoPonto::mcInicioPeriodoClick()
 
 void TfrPeriodoPonto::mcFinalPeriodoClick()
 {
-    const PeriodDates p = PeriodAfterEndClick(mcInicioPeriodo->selectedDate(), mcFinalPeriodo->selectedDate());
+    const AttendancePeriod p = PeriodAfterEndClick(mcInicioPeriodo->selectedDate(), mcFinalPeriodo->selectedDate());
     const QScopedValueRollback<bool> guard(settingDates_, true);
     mcFinalPeriodo->setSelectedDate(p.end);
     mcInicioPeriodo->setSelectedDate(p.start);
@@ -176,19 +154,15 @@ void TfrPeriodoPonto::btPadraoClick()
 {
     if (onDefaultPeriod)
         onDefaultPeriod();
-    takePeriodLabels();
+    takePeriod();
 }
 
 void TfrPeriodoPonto::done(int result)
 {
     // Closing always applies: there is no cancel.
     const bool closing = isVisible();
-    if (closing) {
-        if (periodStart)
-            periodStart->setText(lbInicio->text());
-        if (periodEnd)
-            periodEnd->setText(lbFinal->text());
-    }
+    if (closing && period)
+        *period = {mcInicioPeriodo->selectedDate(), mcFinalPeriodo->selectedDate()};
     QDialog::done(result);
     if (closing && onApplied)
         onApplied();

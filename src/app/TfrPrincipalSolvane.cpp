@@ -20,7 +20,6 @@
 #include "settings/Catalogue.h"
 #include "settings/Configuracao.h"
 #include "settings/Language.h"
-#include "settings/PeriodStart.h"
 #include "settings/ui/ApplyLanguage.h"
 #include "settings/ui/TfrConfiguracao.h"
 #include "time/clocktime.h"
@@ -149,10 +148,9 @@ TfrPrincipalSolvane::TfrPrincipalSolvane(QWidget *parent)
     cadastro->setContentsMargins(0, 0, 0, 0);
 
     frPeriodoPonto = new TfrPeriodoPonto(this);
-    frPeriodoPonto->periodStart = lbInicioPeriodo;
-    frPeriodoPonto->periodEnd = lbFinalPeriodo;
     frPeriodoPonto->onDefaultPeriod = [this] { defaultPeriodUntilYesterday(); };
-    frPeriodoPonto->onApplied = [] {
+    frPeriodoPonto->onApplied = [this] {
+        showPeriod();
         if (TDmPonto *ponto = DmPonto())
             ponto->AtualizaPeriodo();
     };
@@ -325,8 +323,6 @@ void TfrPrincipalSolvane::btFuncionariosClick()
     showEmployeePage();
 }
 
-QString TfrPrincipalSolvane::periodStartText() const { return lbInicioPeriodo->text(); }
-QString TfrPrincipalSolvane::periodEndText() const { return lbFinalPeriodo->text(); }
 void TfrPrincipalSolvane::showTotals(const PeriodTotals &totals, int dayCount)
 {
     if (paginaPonto)
@@ -346,11 +342,13 @@ void TfrPrincipalSolvane::moveMonth(int months)
 
 void TfrPrincipalSolvane::editPeriod()
 {
+    TDmPonto *ponto = DmPonto();
+    frPeriodoPonto->period = ponto ? &ponto->period : nullptr;
     frPeriodoPonto->exec();
     TDmCadastro *dm = DmCadastro();
     if (dm && dm->tbFuncionario.active())
         runCursorAction([dm] { dm->tbFuncionario.refresh(); });
-    if (TDmPonto *ponto = DmPonto()) {
+    if (ponto) {
         WaitCursor wait;
         RecalculaFuncionarioAtual(*ponto);
     }
@@ -368,25 +366,34 @@ void TfrPrincipalSolvane::selectedColumnChanged(int column)
 
 void TfrPrincipalSolvane::setRepairProgressBar(ProgressBar *bar) { frConfiguracao->progressBar = bar; }
 
-void TfrPrincipalSolvane::CalculaPeriodoPadrao()
+void TfrPrincipalSolvane::setPeriod(const AttendancePeriod &period)
 {
-    const DefaultPeriod p = ::CalculaPeriodoPadrao(configuracao().cbDiaInicioPonto_Text, referenceDate.date());
-    lbInicioPeriodo->setText(p.start);
-    lbFinalPeriodo->setText(p.end);
+    if (TDmPonto *ponto = DmPonto())
+        ponto->period = period;
+    showPeriod();
     if (TDmCadastro *dm = DmCadastro())
         if (dm->tbFuncionario.active())
             runCursorAction([dm] { dm->tbFuncionario.refresh(); });
+}
+
+void TfrPrincipalSolvane::showPeriod()
+{
+    const TDmPonto *ponto = DmPonto();
+    const AttendancePeriod period = ponto ? ponto->period : AttendancePeriod{};
+    lbInicioPeriodo->setText(period.start.isValid() ? DateText(period.start) : QString());
+    lbFinalPeriodo->setText(period.end.isValid() ? DateText(period.end) : QString());
+}
+
+void TfrPrincipalSolvane::CalculaPeriodoPadrao()
+{
+    setPeriod(::CalculaPeriodoPadrao(configuracao().cbDiaInicioPonto_Text, referenceDate.date()));
 }
 
 void TfrPrincipalSolvane::defaultPeriodUntilYesterday()
 {
     const QDateTime now = currentClock().now();
     referenceDate = now.addDays(-1);
-    CalculaPeriodoPadrao();
-    const QDate yesterday = now.date().addDays(-1);
-    const auto end = TryParseDate(lbFinalPeriodo->text());
-    if (end && ValueToDate(*end) > yesterday)
-        lbFinalPeriodo->setText(DateText(yesterday));
+    setPeriod(::defaultPeriodUntilYesterday(configuracao().cbDiaInicioPonto_Text, now));
 }
 
 void TfrPrincipalSolvane::keepingPositions(const std::function<void()> &action)

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: menu, the two pages of the client area, the branding panel
 // on the right and the status bar. It opens maximized.
+#include "attendance/AttendancePeriod.h"
 #include "calc/PeriodTotals.h"
 
 #include <QDateTime>
@@ -62,7 +63,7 @@ public:
     TfrPeriodoPonto *frPeriodoPonto;
     // The attendance page inside paPontoFuncionario (made at the first show).
     PaPontoFuncionario *paginaPonto = nullptr;
-    // The attendance period: the two labels are its only store ("dd/mm/yyyy").
+    // The attendance period, shown: the period itself is the attendance data module's.
     QGroupBox *gbPeriodo;
     QLabel *lbInicioPeriodo;
     QLabel *lbFinalPeriodo;
@@ -72,12 +73,14 @@ public:
     QVariant defaultCompany;
 
     // AttendanceView.
-    QString periodStartText() const override;
-    QString periodEndText() const override;
     void showTotals(const PeriodTotals &totals, int dayCount) override;
 
-    // The default period around the reference date into the labels, then the
-    // employee list refreshed (its filter reads the period start).
+    // The attendance period becomes `period`: the labels show it and the
+    // employee list is refreshed (its filter reads the period start).
+    void setPeriod(const AttendancePeriod &period);
+    // The labels show the attendance period.
+    void showPeriod();
+    // The default period around the reference date.
     void CalculaPeriodoPadrao();
     // Reference now less one day, default period, end no later than yesterday.
     void defaultPeriodUntilYesterday();

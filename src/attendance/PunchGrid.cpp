@@ -1,4 +1,6 @@
 #include "attendance/PunchGrid.h"
+#include "data/TDmPonto.h"
+#include "engine/Cursor.h"
 
 using namespace gridcolour;
 
@@ -92,4 +94,35 @@ bool HoldsMovablePunch(const QString &text)
 {
     const std::optional<double> t = TryParseClock(text);
     return t && *t != 0;
+}
+
+bool MovePunch::start(Cursor &days, int slot)
+{
+    pending_.reset();
+    if (slot < 1 || slot > 6 || !days.active() || days.isEmpty())
+        return false;
+    const Field &punch = TDmPonto::HoraPonto(days, slot);
+    // What the cell shows decides: a punch hidden behind a reason does not move.
+    if (punch.isNull() || !TryParseClock(TDmPonto::ValorPonto(days, slot).asString()))
+        return false;
+    pending_ = PunchMove{days["Cracha"].asFloat(), days["DtPonto"].asDate(), slot, punch.asFloat()};
+    return true;
+}
+
+bool MovePunch::land(Cursor &days, int slot)
+{
+    if (!pending_ || slot < 1 || slot > 6 || slot == pending_->slot || !days.active() || days.isEmpty())
+        return false;
+    if (days["Cracha"].asFloat() != pending_->cracha || days["DtPonto"].asDate() != pending_->date)
+        return false;
+    const Field &target = TDmPonto::HoraPonto(days, slot);
+    if (!target.isNull() && HoldsMovablePunch(ClockText(target.asFloat())))
+        return false;
+    const PunchMove move = *pending_;
+    days.edit();
+    TDmPonto::HoraPonto(days, slot).setAsFloat(move.value);
+    TDmPonto::HoraPonto(days, move.slot).clear();
+    days.post();
+    pending_.reset();
+    return true;
 }

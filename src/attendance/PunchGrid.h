@@ -5,6 +5,7 @@
 #include "calc/DayEvaluation.h"
 #include "time/clocktime.h"
 
+#include <QDate>
 #include <QtGlobal>
 #include <QString>
 #include <array>
@@ -67,3 +68,37 @@ GridWidths AjustaColunasWidths(int width);
 
 // A cell text that holds a punch that can be moved: a time other than 00:00.
 bool HoldsMovablePunch(const QString &text);
+
+class Cursor;
+
+// A punch on its way from one slot of a day record to another.
+struct PunchMove {
+    double cracha = 0;   // the employee
+    QDate date;          // the day record
+    int slot = 0;        // 1..6
+    double value = 0;    // the stored HoraPonto, seconds kept
+};
+
+// Moving a punch between the slots of one day (Ctrl+X and Ctrl+V, or
+// Ctrl + drag on the punch grid). The move remembers the employee and the
+// day, so that it can only land on the record it came from, and the stored
+// value, so that the seconds the cell does not show are kept.
+class MovePunch {
+public:
+    // Takes the punch of `slot` (1..6) of the day record current in `days`,
+    // replacing any pending move. A slot whose cell shows no time (empty,
+    // "Falta", a reason, "-------") leaves nothing pending.
+    bool start(Cursor &days, int slot);
+    // Lands the pending punch on `slot` of the day record current in `days`:
+    // only on the same employee's same day, on another slot 1..6 that holds
+    // no punch (or 00:00). The source slot is emptied, the record posted and
+    // the move cleared. False, with nothing written, when it cannot land; a
+    // post refused by the data module throws as the cursor does, the move
+    // staying pending.
+    bool land(Cursor &days, int slot);
+    void clear() { pending_.reset(); }
+    const std::optional<PunchMove> &pending() const { return pending_; }
+
+private:
+    std::optional<PunchMove> pending_;
+};

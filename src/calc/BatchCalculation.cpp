@@ -91,7 +91,7 @@ void calculateEmployee(TDmPonto &ponto, bool overwrite, bool apagarAbonos)
             FillByException(after, schedule);
         if (apagarAbonos)
             after.CodAbono.fill(std::nullopt);
-        CalculateDayMarks(after, schedule, overwrite);
+        CalculateDayMarks(after, schedule, overwrite, day <= today);
         WriteDayMarks(p, before, after);
     }
     batch.commit();
@@ -159,7 +159,7 @@ void RunCalculation(TDmPonto &ponto, CalculationRequest &request, CalculationPro
     Cursor &funcionario = ponto.cadastro.tbFuncionario;
     const Catalogue &cat = catalogue(kCalculo);
 
-    // C1, C2: the questions.
+    // Overwrite the codes? Really erase the reasons?
     bool overwrite = true;
     if (request.interactive)
         overwrite = cat.messageBox(cat.text("STR_01"), cat.text("STR_02"), MsgIcon::Warning, mbYes | mbNo, mbNo) ==
@@ -169,14 +169,14 @@ void RunCalculation(TDmPonto &ponto, CalculationRequest &request, CalculationPro
                     mbYes | mbNo) != mbYes)
         request.apagarAbonos = false;
 
-    // C3: evaluation off, display frozen.
+    // The evaluation off and the display frozen for the whole run.
     RunState state(ponto);
     state.detachEvaluation();
     funcionario.first();
     if (progress)
         progress->start(funcionario.recordCount());
 
-    // C4: employee by employee.
+    // Employee by employee, each over the days of the period.
     try {
         for (; !funcionario.eof(); funcionario.next()) {
             if (progress)
@@ -192,7 +192,7 @@ void RunCalculation(TDmPonto &ponto, CalculationRequest &request, CalculationPro
         throw;
     }
 
-    // C5: the end.
+    // Done: the list back on its first employee, evaluation and display back on.
     if (progress)
         progress->finish(true);
     funcionario.first();

@@ -45,8 +45,8 @@ struct CalculationRequest {
 // calculated.
 bool CalculaTotalizadores(TDmPonto &ponto, CalculationRequest &request, CalculationProgress *progress = nullptr);
 
-// The run itself over the employee list as it is filtered (steps of the
-// window's "Calcular..." without the restriction). Throws on a failing
+// The run itself over the employee list as it is filtered: what the window's
+// "Calcular..." does once the list is restricted. Throws on a failing
 // table operation after restoring the evaluation and the display.
 void RunCalculation(TDmPonto &ponto, CalculationRequest &request, CalculationProgress *progress);
 

@@ -238,7 +238,7 @@ void Evaluator::avaliaPar(int e, int x, int k)
 
 double Evaluator::horaTrabalhada()
 {
-    // E7: the worked time from the effective times of the four slots.
+    // The worked time from the effective times of the four slots.
     std::array<double, 4> P{0, 0, 0, 0};
     const std::array<OptTime, 4> scheduled{s_.Entrada1, s_.Saida1, s_.Entrada2, s_.Saida2};
     if (s_.present) {
@@ -309,7 +309,7 @@ double Evaluator::horaTrabalhada()
 DayResult Evaluator::run(const QDate &dtAdmissao, const QDate &dtRescisao)
 {
     DayResult out;
-    // E1. Schedule.
+    // Schedule.
     if (s_.present) {
         out.TabelaUsada = s_.TabelaUsada.isNull() ? ScheduleLabel(s_.CodTabHor, s_.Descricao) : s_.TabelaUsada;
         out.EntManha = s_.Entrada1;
@@ -327,7 +327,7 @@ DayResult Evaluator::run(const QDate &dtAdmissao, const QDate &dtRescisao)
         out.TabelaUsada = noSchedule;
     }
 
-    // E2. Punch cells and day flags.
+    // Punch cells and day flags.
     dsr_ = true;
     bool verde = false;
     bool feriado = true;
@@ -352,12 +352,12 @@ DayResult Evaluator::run(const QDate &dtAdmissao, const QDate &dtRescisao)
         out.ValorPonto[size_t(n)] = std::move(text);
     }
 
-    // E3. Working values.
+    // Working values.
     w_ = Working{};
     w_.DiaFeriado = feriado;
     bool pedeDDSR = false;
 
-    // E4, E5.
+    // The two pairs against their periods, then the extra pair.
     avaliaPar(1, 2, 1);
     avaliaPar(3, 4, 2);
     if (set(r_.HoraPonto[4]) && set(r_.HoraPonto[5])) {
@@ -367,13 +367,13 @@ DayResult Evaluator::run(const QDate &dtAdmissao, const QDate &dtRescisao)
         w_.SomaExtraNoite += p.night;
     }
 
-    // E6.
+    // Missing hours.
     OptTime horaFaltosa = duration(w_.SomaFaltosa);
 
-    // E7. Worked time, kept as a number until the end (E10 may still add to it).
+    // Worked time, kept as a number until the end (the night hours may still add to it).
     double ht = IsEmptyDuration(w_.SomaTrabDia) ? 0.0 : horaTrabalhada();
 
-    // E8. Day extra.
+    // Day extra.
     OptTime horaExtra, horaExtraFolga, horaExtraNoturna, horaExtraFolgaNoturna, horaNoturna;
     w_.SomaExtraDia += w_.SomaExtraAbono;
     const bool restOrHoliday = dsr_ || w_.DiaFeriado;
@@ -383,7 +383,7 @@ DayResult Evaluator::run(const QDate &dtAdmissao, const QDate &dtRescisao)
         else
             horaExtra = w_.SomaExtraDia;
     }
-    // E9. Night extra.
+    // Night extra.
     if (!IsEmptyDuration(w_.SomaExtraNoite)) {
         if (restOrHoliday) {
             if (cfg_.reducedNightHours)
@@ -397,7 +397,7 @@ DayResult Evaluator::run(const QDate &dtAdmissao, const QDate &dtRescisao)
                 horaExtra = v(horaExtra) + w_.SomaExtraNoite;
         }
     }
-    // E10. Night hours.
+    // Night hours.
     if (!IsEmptyDuration(w_.SomaTrabNoite)) {
         const bool abono2NotZero = !r_.CodAbono[1] || *r_.CodAbono[1] != 0;
         if (abono2NotZero && r_.CodTotalizador[0] == 1 && isNightStart(v(s_.Entrada1)))
@@ -415,11 +415,11 @@ DayResult Evaluator::run(const QDate &dtAdmissao, const QDate &dtRescisao)
     out.HoraExtraFolgaNoturna = horaExtraFolgaNoturna ? duration(*horaExtraFolgaNoturna) : std::nullopt;
     out.HoraNoturna = horaNoturna ? duration(*horaNoturna) : std::nullopt;
 
-    // E11.
+    // Lateness and excused hours.
     out.Atraso = duration(w_.SomaAtraso);
     out.HoraAbonada = duration(w_.SomaAbonada);
 
-    // E12. Absent day.
+    // Absent day.
     bool noPunch = true;
     bool dunOrHoliday = false;
     bool anyReason = false;
@@ -440,7 +440,7 @@ DayResult Evaluator::run(const QDate &dtAdmissao, const QDate &dtRescisao)
     }
     out.HoraFaltosa = horaFaltosa;
 
-    // E13. Weekly-rest request.
+    // Weekly-rest request.
     if (cfg_.ddsrMode == 1) {
         const double unexcused = w_.SomaFaltosa - w_.SomaFaltosaAbono;
         if (unexcused > kZeroThreshold)
@@ -450,11 +450,18 @@ DayResult Evaluator::run(const QDate &dtAdmissao, const QDate &dtRescisao)
     } else if (w_.PerdeDSR[0] && w_.PerdeDSR[1]) {
         pedeDDSR = true;
     }
+    // A day after today is not over: whatever was typed counts, but nothing
+    // is missing yet, so it is not absent and costs no weekly rest.
+    if (cfg_.today.isValid() && r_.DtPonto > cfg_.today) {
+        out.DiaFaltoso = false;
+        out.HoraFaltosa = std::nullopt;
+        pedeDDSR = false;
+    }
     out.PedeDDSR = pedeDDSR;
     out.DSR = dsr_;
     out.Verde = verde;
 
-    // E14. Outside the contract or without a schedule.
+    // Outside the contract or without a schedule.
     const QDate &day = r_.DtPonto;
     if ((dtRescisao.isValid() && dtRescisao < day) || (dtAdmissao.isValid() && dtAdmissao > day) || !s_.present) {
         for (auto &cell : out.ValorPonto)
@@ -465,7 +472,7 @@ DayResult Evaluator::run(const QDate &dtAdmissao, const QDate &dtRescisao)
         out.DiaFaltoso = out.PedeDDSR = out.DSR = out.Verde = false;
     }
 
-    // E15.
+    // Date label.
     out.ValorDtPonto = DateLabel(day);
     return out;
 }

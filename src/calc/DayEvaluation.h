@@ -51,6 +51,9 @@ struct EvaluationSettings {
     bool missingHoursOnAbsentDay = false;   // "Calcula Hora Faltosa em um Dia Faltoso"
     int ddsrMode = 0;                       // 0 per absent day, 1 per missing hours from the threshold
     double ddsrThreshold = 1.0 / 24.0;      // "01:00"
+    // The program's today: a later day is not over yet, so it cannot be
+    // absent nor miss hours (no date: every day is over).
+    QDate today;
 };
 
 struct DayResult {

@@ -49,14 +49,11 @@ struct DayRestFlags {
 // pending at the end counts once when the last rest was clean.
 int CountDDSR(const std::vector<DayRestFlags> &days);
 
-// Where AtualizaPeriodo reads the period from and shows its totals: the main
-// window, a test or the command line.
+// Where AtualizaPeriodo shows its totals: the main window, a test or the
+// command line.
 class AttendanceView {
 public:
     virtual ~AttendanceView() = default;
-    // The two period labels, "dd/mm/yyyy".
-    virtual QString periodStartText() const = 0;
-    virtual QString periodEndText() const = 0;
     // The totals of the last run, and the number of days in the view (the
     // window places the totals row under the last day).
     virtual void showTotals(const PeriodTotals &totals, int dayCount) = 0;

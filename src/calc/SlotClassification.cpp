@@ -151,7 +151,7 @@ void FillByException(DayMarks &day, const DaySchedule &s)
             day.HoraPonto[n] = scheduled[n];
 }
 
-void CalculateDayMarks(DayMarks &day, const DaySchedule &schedule, bool overwrite)
+void CalculateDayMarks(DayMarks &day, const DaySchedule &schedule, bool overwrite, bool dayIsOver)
 {
     for (int n = 1; n <= 4; ++n) {
         const size_t i = size_t(n - 1);
@@ -171,6 +171,8 @@ void CalculateDayMarks(DayMarks &day, const DaySchedule &schedule, bool overwrit
             continue;
         const int entryCode = day.CodTotalizador[n <= 2 ? 0 : 2].value_or(0);
         const SlotMark m = ClassifySlot(n, day, schedule, entryCode);
+        if (!dayIsOver && (m.code == 1 || m.code == 2))
+            continue;
         if (m.code)
             day.CodTotalizador[i] = m.code;
         if (m.amount)

@@ -40,7 +40,9 @@ void FillByException(DayMarks &day, const DaySchedule &schedule);
 // below 4 are reset (and their extra allowance cleared, the amount kept); a
 // reason on a slot resets both codes of its pair; a slot with code 0 on a day
 // with a schedule is classified. Without a schedule only the resets happen.
-void CalculateDayMarks(DayMarks &day, const DaySchedule &schedule, bool overwrite);
+// A day that is not over yet (after today) gets no lateness nor missing
+// time: its punches may still come.
+void CalculateDayMarks(DayMarks &day, const DaySchedule &schedule, bool overwrite, bool dayIsOver = true);
 
 // A deviation truncated to whole minutes through its clock text (time of day
 // only); a negative value is truncated by its magnitude.

@@ -1,5 +1,6 @@
 // check, period, card, calc, redefine, recalc and totals: the attendance
 // commands, each the same core call the main window makes.
+#include "attendance/AttendancePeriod.h"
 #include "cli/CliJson.h"
 #include "cli/Commands.h"
 #include "calc/BatchCalculation.h"
@@ -9,7 +10,6 @@
 #include "platform/Progress.h"
 #include "settings/Catalogue.h"
 #include "settings/Configuracao.h"
-#include "settings/PeriodStart.h"
 #include "time/clocktime.h"
 
 #include <QDir>
@@ -129,9 +129,9 @@ int RunCheck(CliSession &session, const CommandArgs &)
 int RunPeriod(CliSession &, const CommandArgs &args)
 {
     const QString day = configuracao().cbDiaInicioPonto_Text;
-    const DefaultPeriod labels = args.has("--reference") ? CalculaPeriodoPadrao(day, args.date("--reference"))
-                                                         : defaultPeriodUntilYesterday(day, currentClock().now());
-    PrintJson(QJsonObject{{"start", labels.start}, {"end", labels.end}});
+    const AttendancePeriod period = args.has("--reference") ? CalculaPeriodoPadrao(day, args.date("--reference"))
+                                                            : defaultPeriodUntilYesterday(day, currentClock().now());
+    PrintJson(QJsonObject{{"start", DateText(period.start)}, {"end", DateText(period.end)}});
     return ExitDone;
 }
 

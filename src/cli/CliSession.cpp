@@ -152,12 +152,9 @@ void CliSession::open(bool createFolder)
         ponto_->view = &view_;
         // The program always shows a period: the one it starts with, until a
         // command sets its own.
-        if (view_.start.isEmpty()) {
-            const DefaultPeriod startup =
-                defaultPeriodUntilYesterday(configuracao().cbDiaInicioPonto_Text, currentClock().now());
-            view_.start = startup.start;
-            view_.end = startup.end;
-        }
+        ponto_->period = period_ ? *period_
+                                 : defaultPeriodUntilYesterday(configuracao().cbDiaInicioPonto_Text,
+                                                               currentClock().now());
         const OpenAllTablesReport report = OpenAllTables(*cadastro_, *ponto_, nullptr);
         if (!report.failedCursors.isEmpty())
             throw CliError(ExitUsage, QString("Cannot open the tables of %1 (%2): %3")
@@ -176,8 +173,9 @@ void CliSession::selectEmployee(double cracha)
 
 void CliSession::setPeriod(const QDate &from, const QDate &to)
 {
-    view_.start = DateText(from);
-    view_.end = DateText(to);
+    period_ = AttendancePeriod{from, to};
+    if (ponto_)
+        ponto_->period = *period_;
     // The employee list's visibility rule reads the period start.
     if (cadastro_ && cadastro_->tbFuncionario.active())
         cadastro_->tbFuncionario.refresh();

@@ -2,8 +2,8 @@
 // What every command of vymarii-cli shares: the global options, the settings
 // of the run (a private copy of the settings file, so that --data and --set
 // never change the program's own file), the message service that prints on
-// stderr and answers for the user, the period "labels" that AtualizaPeriodo
-// reads, and the two data modules with every table cursor open.
+// stderr and answers for the user, the attendance period of the command,
+// and the two data modules with every table cursor open.
 #include "calc/PeriodTotals.h"
 #include "data/TDmCadastro.h"
 #include "data/TDmPonto.h"
@@ -61,14 +61,11 @@ public:
     MsgButton show(const MessageRequest &request) override;
 };
 
-// The main window's period labels and totals row, as the data module sees them.
+// The main window's totals row, as the data module sees it.
 class CliAttendanceView final : public AttendanceView {
 public:
-    QString start, end;
     PeriodTotals totals;
     int dayCount = 0;
-    QString periodStartText() const override { return start; }
-    QString periodEndText() const override { return end; }
     void showTotals(const PeriodTotals &t, int days) override
     {
         totals = t;
@@ -107,6 +104,7 @@ private:
     GlobalOptions options_;
     CliMessageService messages_;
     CliAttendanceView view_;
+    std::optional<AttendancePeriod> period_;   // set by the command, else the start-up default
     std::unique_ptr<FixedClock> clock_;
     QTemporaryDir settingsCopy_;
     std::unique_ptr<TDmCadastro> cadastro_;

@@ -1,6 +1,7 @@
 #include "data/TDmPonto.h"
 #include "data/TDmCadastro.h"
 #include "engine/ValueSlot.h"
+#include "platform/Clock.h"
 #include "settings/Configuracao.h"
 #include "time/ScheduleCache.h"
 #include "time/clocktime.h"
@@ -102,6 +103,7 @@ EvaluationSettings TDmPonto::CurrentEvaluationSettings()
     s.reducedNightHours = cfg.ckGeraNoturno_Checked;
     s.missingHoursOnAbsentDay = cfg.cbCalculoHoraFaltosa_Checked;
     s.ddsrMode = cfg.rgDDSR_ItemIndex;
+    s.today = currentClock().today();
     // The settings window refuses a threshold that is not a clock time; one
     // that still arrives invalid counts as the default "01:00".
     // Read for every evaluated day: the text is parsed again only when it changes.
@@ -329,6 +331,7 @@ void TDmPonto::tbPontoCalcFields(Cursor &c)
 
 void TDmPonto::AtualizaPeriodo()
 {
+    punchMove.clear();
     if (!tbPonto.active())
         return;
     // Restores what it found: a run that found the evaluation detached (the
@@ -342,11 +345,10 @@ void TDmPonto::AtualizaPeriodo()
         ~Unfreeze() { c.enableControls(); }
     } unfreeze{tbPonto};
 
-    const QDate start = view ? ValueToDate(ParseDate(view->periodStartText())) : QDate();
-    const QDate end = view ? ValueToDate(ParseDate(view->periodEndText())) : QDate();
+    const QDate start = period.start, end = period.end;
     Cursor &employee = cadastro.tbFuncionario;
     const bool haveEmployee = employee.active() && !employee.isEmpty() && !employee["Cracha"].isNull();
-    if (start.isValid() && end.isValid() && end >= start && haveEmployee) {
+    if (period.hasDays() && haveEmployee) {
         const double badge = employee["Cracha"].asFloat();
         // Fill pass, without evaluating, in one durable commit.
         tbPonto.OnCalcFields = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 // The attendance data module: the cursors on table Ponto. Its cursors use the
 // registry data module's connection.
+#include "attendance/AttendancePeriod.h"
+#include "attendance/PunchGrid.h"
 #include "calc/DayEvaluation.h"
 #include "calc/PeriodTotals.h"
 #include "engine/Cursor.h"
@@ -37,7 +39,13 @@ public:
     // The totals of the last AtualizaPeriodo.
     PeriodTotals totals;
 
-    // Where the period is read from and the totals are shown (the main window).
+    // The attendance period the main view shows; the main window, the command
+    // line or a test sets it, and AtualizaPeriodo loads it.
+    AttendancePeriod period;
+    // A punch being moved on the punch grid; loading the days again (another
+    // employee, another period, a reload) drops it.
+    MovePunch punchMove;
+    // Where the totals are shown (the main window).
     AttendanceView *view = nullptr;
 
     // The table cursors in component order.

@@ -131,7 +131,7 @@ public:
     void post();
     void cancel();
     void del();
-    // Checks the stored value of a data field of the current record, as a window would check before saving.
+    // The current record was changed since edit or insert.
     bool modified() const { return modified_; }
 
     // Reading another row without moving the cursor (grids): the values of
@@ -193,8 +193,8 @@ private:
     }
     [[noreturn]] void refuseCalculatedValue(const Field &f) const;
     void requireActive() const;
-    void checkBrowseMode();
-    void runAnsweringErrors(const ErrorHandler &handler, const std::function<void()> &write);              // posts a modified record, cancels an unmodified one
+    void checkBrowseMode();   // posts a modified record, cancels an unmodified one
+    void runAnsweringErrors(const ErrorHandler &handler, const std::function<void()> &write);
     const IndexDef *currentIndex() const;
     void reloadView(bool keepRecord);
     bool viewKeyChanged() const;
@@ -217,6 +217,7 @@ private:
     void notifyState();
     void masterChanged();
     void writeRecord();
+    // Refuses a post while a required data field is empty.
     void checkRequired();
     void initNewRecord();
     void doInsert();

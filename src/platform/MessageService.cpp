@@ -94,3 +94,9 @@ QString dialogCaption(MsgIcon icon)
     }
     return {};
 }
+
+const QString &atencao()
+{
+    static const QString text = QString::fromUtf8("Atenção");
+    return text;
+}

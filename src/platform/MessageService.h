@@ -44,6 +44,9 @@ MessageService &messageService();
 // Installs a service (not owned); nullptr restores the stderr service.
 void setMessageService(MessageService *service);
 
+// "Atenção": the caption of the validation messages.
+const QString &atencao();
+
 // Shorthands used by the rules.
 MsgButton showMessage(const QString &text, const QString &caption, MsgIcon icon,
                       int buttons = mbOK, MsgButton defaultButton = mbNone);

@@ -12,20 +12,11 @@ namespace {
 
 EmployeePageLink *openPage = nullptr;
 
-const QString &atencao()
-{
-    static const QString text = QString::fromUtf8("Atenção");
-    return text;
-}
-
-// The first day of the attendance period, as the main window shows it.
+// The first day of the attendance period.
 QDate periodStart()
 {
-    TDmPonto *ponto = DmPonto();
-    if (!ponto || !ponto->view)
-        return {};
-    const auto value = TryParseDate(ponto->view->periodStartText());
-    return value ? ValueToDate(*value) : QDate();
+    const TDmPonto *ponto = DmPonto();
+    return ponto ? ponto->period.start : QDate();
 }
 
 } // namespace

@@ -8,12 +8,6 @@ namespace {
 
 CompanyWindowLink *openCompanyWindow = nullptr;
 
-const QString &atencao()
-{
-    static const QString text = QString::fromUtf8("Atenção");
-    return text;
-}
-
 bool isDuplicateKey(const QString &error) { return error.toLower().contains(QLatin1String("duplicate key")); }
 
 void deleteWithConfirmation(Cursor &)

@@ -98,7 +98,7 @@ struct LabelRun {
     std::vector<EmployeeLabel> labels;
 };
 
-// "Imprimir" from step 3 on: places the columns and the top margin on
+// "Imprimir" once the options are read: places the columns and the top margin on
 // `geometry`, orders the employee list by name, sets the chosen filter on it
 // in place of its own (no filter at all when nothing is chosen), reads one
 // label per employee, and puts the list's filter back as it was.

@@ -8,12 +8,6 @@
 
 namespace {
 
-const QString &atencao()
-{
-    static const QString t = QString::fromUtf8("Atenção");
-    return t;
-}
-
 bool editing(const Cursor &c)
 {
     return c.state() == DataSetState::Edit || c.state() == DataSetState::Insert;

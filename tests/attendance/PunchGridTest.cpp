@@ -1,4 +1,8 @@
 #include "attendance/PunchGrid.h"
+#include "calc/CalculationFixture.h"
+
+#include <QTime>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -125,4 +129,122 @@ TEST(PunchGridTest, MovablePunches)
              {"07:58", true}, {"23:59", true}, {"00:00", false}, {"Falta", false}, {"", false},
              {"-------", false}, {"MEDICO", false}, {"0", false}})
         EXPECT_EQ(HoldsMovablePunch(QString::fromLatin1(text)), movable) << text;
+}
+
+namespace {
+
+const QDate kMonday(2024, 5, 13), kTuesday(2024, 5, 14);
+
+// Employee 5 punched 07:58:30 (seconds kept) and 12:00 on Monday, 08:00 on
+// Tuesday; employee 6 has an empty Monday. The main view shows employee 5.
+class MovePunchTest : public CalculationFixture {
+protected:
+    void SetUp() override
+    {
+        CalculationFixture::SetUp();
+        employee(5);
+        employee(6);
+        day(5, kMonday, {"07:58:30", "12:00", "", ""});
+        day(5, kTuesday, {"08:00", "", "", ""});
+        day(6, kMonday, {"", "", "", ""});
+        start(5);
+    }
+    void onDay(const QDate &d) { ASSERT_TRUE(ponto->tbPonto.locate("DtPonto", {d})); }
+    // The stored punches of a day, seconds shown.
+    std::string stored(double cracha, const QDate &d)
+    {
+        Cursor c(data.dm().dbCadastro, "tbTesteMovimento", "Ponto");
+        c.open();
+        if (!c.locate("Cracha;DtPonto", {cracha, d}))
+            return "missing";
+        QStringList out;
+        for (int n = 1; n <= 6; ++n) {
+            Field &h = TDmPonto::HoraPonto(c, n);
+            out << (h.isNull() ? "-" : QTime(0, 0).addMSecs(int(std::lround(h.asFloat() * 86400000))).toString("HH:mm:ss"));
+        }
+        return out.join(' ').toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(MovePunchTest, LandsOnlyOnAnEmptySlotOfTheSameEmployeesSameDay)
+{
+    const std::string untouched = "07:58:30 12:00:00 - - - -";
+    Cursor other(data.dm().dbCadastro, "tbOutroFuncionario", "Ponto");
+    other.open();
+    const struct {
+        const char *name;
+        int from;
+        double cracha;   // the record the paste lands on
+        QDate day;
+        int to;
+        bool moved;
+        std::string monday;   // employee 5's Monday afterwards
+    } cases[] = {
+        {"to an empty slot, seconds kept", 1, 5, kMonday, 3, true, "- 12:00:00 07:58:30 - - -"},
+        {"to the extra pair", 2, 5, kMonday, 6, true, "07:58:30 - - - - 12:00:00"},
+        {"onto a punch", 1, 5, kMonday, 2, false, untouched},
+        {"onto itself", 1, 5, kMonday, 1, false, untouched},
+        {"beyond the punch slots", 1, 5, kMonday, 7, false, untouched},
+        {"another day of the employee", 1, 5, kTuesday, 3, false, untouched},
+        {"another employee's same day", 1, 6, kMonday, 1, false, untouched},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        day(5, kMonday, {"07:58:30", "12:00", "", ""});
+        ASSERT_TRUE(other.locate("Cracha;DtPonto", {5.0, kMonday}));
+        other.edit();
+        TDmPonto::HoraPonto(other, 5).clear();
+        TDmPonto::HoraPonto(other, 6).clear();
+        other.post();
+        start(5);
+        onDay(kMonday);
+        ASSERT_TRUE(ponto->punchMove.start(ponto->tbPonto, c.from));
+        Cursor &target = c.cracha == 5 ? ponto->tbPonto : other;
+        ASSERT_TRUE(target.locate("Cracha;DtPonto", {c.cracha, c.day}));
+        EXPECT_EQ(ponto->punchMove.land(target, c.to), c.moved);
+        EXPECT_EQ(ponto->punchMove.pending().has_value(), !c.moved);
+        EXPECT_EQ(stored(5, kMonday), c.monday);
+        EXPECT_EQ(stored(5, kTuesday), "08:00:00 - - - - -");
+        EXPECT_EQ(stored(6, kMonday), "- - - - - -");
+    }
+}
+
+TEST_F(MovePunchTest, OnlyAShownTimeStartsAMove)
+{
+    day(5, kTuesday, {"08:00", "", "00:00", ""}, {-1, 2, -1, -1}, {0, 0, 0, 0});
+    start(5);
+    onDay(kTuesday);
+    EXPECT_FALSE(ponto->punchMove.start(ponto->tbPonto, 2)) << "\"Falta\" is no punch";
+    EXPECT_FALSE(ponto->punchMove.start(ponto->tbPonto, 4)) << "an empty slot";
+    EXPECT_FALSE(ponto->punchMove.pending());
+    // 00:00 is a time to take but not a punch in the way: it can be landed on.
+    ASSERT_TRUE(ponto->punchMove.start(ponto->tbPonto, 1));
+    EXPECT_TRUE(ponto->punchMove.land(ponto->tbPonto, 3));
+    EXPECT_EQ(stored(5, kTuesday), "- - 08:00:00 - - -");
+    // A punch hidden behind a reason stays where it is.
+    Cursor m(data.dm().dbCadastro, "tbTesteMotivo", "MotivoAbono");
+    m.open();
+    m.append();
+    m["CodAbono"].setAsFloat(3);
+    m["DescAbono"].setAsString(QString::fromUtf8("Atestado médico"));
+    m["Abreviatura"].setAsString("Atest");
+    m["Computa"].setAsString("Horas trabalhadas");
+    m.post();
+    day(5, kTuesday, {"", "", "08:00", ""}, {-1, -1, -1, -1}, {0, 0, 3, 0});
+    start(5);
+    onDay(kTuesday);
+    EXPECT_FALSE(ponto->punchMove.start(ponto->tbPonto, 3));
+}
+
+TEST_F(MovePunchTest, LoadingTheDaysAgainDropsAPendingMove)
+{
+    onDay(kMonday);
+    ASSERT_TRUE(ponto->punchMove.start(ponto->tbPonto, 1));
+    ponto->AtualizaPeriodo();
+    EXPECT_FALSE(ponto->punchMove.pending());
+    onDay(kMonday);
+    EXPECT_FALSE(ponto->punchMove.land(ponto->tbPonto, 3));
+    EXPECT_EQ(stored(5, kMonday), "07:58:30 12:00:00 - - - -");
 }

@@ -2,7 +2,7 @@
 // evaluation of each stored day through the main view, and the totals row.
 #include "data/TDmPonto.h"
 #include "support/DataFixture.h"
-#include "support/PeriodLabels.h"
+#include "support/TotalsRow.h"
 #include "time/clocktime.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +34,7 @@ protected:
 
     void period(const char *from, const char *to)
     {
-        labels.start = from;
-        labels.end = to;
+        ponto->period = periodOf(from, to);
         ponto->AtualizaPeriodo();
     }
 
@@ -59,7 +58,7 @@ protected:
     }
 
     DataFixture data;
-    PeriodLabels labels;
+    TotalsRow labels;
     std::unique_ptr<TDmPonto> ponto;
 };
 
@@ -103,6 +102,20 @@ TEST_F(AtualizaPeriodoTest, AbsencesCostTheNextWeeklyRest)
     EXPECT_EQ(labels.shown.cells().value(0), "Dias Faltosos: 2   DDSR: 1");
     EXPECT_EQ(labels.shown.cells().value(1), "Totais ==>");
     EXPECT_EQ(labels.shown.cells().value(2), "24:00");
+}
+
+TEST_F(AtualizaPeriodoTest, DaysAfterTodayAreNeitherAbsentNorMissing)
+{
+    // Today is Wednesday 15/05/2024; the month is loaded whole.
+    period("01/05/2024", "31/05/2024");
+    punch(QDate(2024, 5, 14), {"08:00", "12:00", "", ""});   // the afternoon missing
+    punch(QDate(2024, 5, 20), {"08:00", "12:00", "", ""});   // typed ahead
+    period("01/05/2024", "31/05/2024");
+    // Absent: the weekdays up to today (1-3, 6-10, 13, 15) but the 14th; the
+    // third week's absence costs Saturday 18, a rest after today.
+    EXPECT_EQ(labels.shown.cells().value(0), "Dias Faltosos: 10   DDSR: 3");
+    EXPECT_EQ(labels.shown.cells().value(2), "8:00") << "what was typed ahead counts";
+    EXPECT_EQ(labels.shown.cells().value(3), "4:00") << "only the 14th's afternoon is missing";
 }
 
 TEST_F(AtualizaPeriodoTest, EvaluatedDaysShowThroughTheMainView)

@@ -21,6 +21,7 @@ struct DayCase {
     std::array<const char *, 4> amounts;
     bool overwrite;
     const char *expected;
+    bool dayIsOver = true;   // false: a day after today
 };
 
 const DaySchedule kCommercial = schedule("08:00", "12:00", "13:00", "18:00");
@@ -31,6 +32,12 @@ constexpr std::array<const char *, 4> kNoAmounts = {"", "", "", ""};
 DayCase normal(const char *name, std::array<const char *, 4> punches, const char *expected)
 {
     return {name, kCommercial, punches, kNoCodes, kNoReasons, kNoAmounts, true, expected};
+}
+
+// A day after today: its punches may still come, so no lateness nor missing time.
+DayCase ahead(const char *name, std::array<const char *, 4> punches, const char *expected)
+{
+    return {name, kCommercial, punches, kNoCodes, kNoReasons, kNoAmounts, true, expected, false};
 }
 
 class DayRuleTest : public ::testing::TestWithParam<DayCase> {};
@@ -48,7 +55,7 @@ TEST_P(DayRuleTest, CodesAndAmounts)
         d.ValorTotalizador[i] = t(c.amounts[i]);
         d.ValorExtraAbono[i] = ParseClock("00:15");
     }
-    CalculateDayMarks(d, c.schedule, c.overwrite);
+    CalculateDayMarks(d, c.schedule, c.overwrite, c.dayIsOver);
     EXPECT_EQ(result(d), c.expected);
     // Overwriting clears the extra allowance of every slot it resets.
     for (size_t i = 0; i < 4; ++i)
@@ -107,7 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
                 {"08:00", "12:00", "13:00", "15:00"}, kNoCodes, kNoReasons, kNoAmounts, true,
                 "0 -|0 -|0 02:00|0 -"},
         DayCase{"NoScheduleOnlyResets", DaySchedule{}, {"08:25", "", "", ""}, {1, 2, 4, 0}, kNoReasons,
-                {"00:25", "", "", ""}, true, "0 00:25|0 -|4 -|0 -"}),
+                {"00:25", "", "", ""}, true, "0 00:25|0 -|4 -|0 -"},
+        ahead("AheadNoPunches", {"", "", "", ""}, "0 -|0 -|0 -|0 -"),
+        ahead("AheadLate", {"08:05", "12:00", "13:00", "18:00"}, "0 -|0 -|0 -|0 -"),
+        ahead("AheadLateBeyondTolerance", {"08:25", "12:00", "13:00", "18:00"}, "0 -|0 -|0 -|0 -"),
+        ahead("AheadOnlyTheMorning", {"08:00", "12:00", "", ""}, "0 -|0 -|0 -|0 -"),
+        ahead("AheadOvertimeStillCounts", {"07:40", "12:00", "13:00", "18:30"}, "3 00:20|0 -|0 -|3 00:30"),
+        DayCase{"AheadOverwriteResetsOldMissingCodes", kCommercial, {"", "", "", ""}, {2, 2, 2, 2}, kNoReasons,
+                {"04:00", "00:00", "05:00", "00:00"}, true, "0 04:00|0 00:00|0 05:00|0 00:00", false},
+        DayCase{"AheadKeepsDayOff", kCommercial, {"", "", "", ""}, {4, 4, 4, 4}, kNoReasons, kNoAmounts, true,
+                "4 -|4 -|4 -|4 -", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SlotRuleTest, TruncationIsByMagnitude)
@@ -236,10 +252,11 @@ TEST_F(BatchCalculationTest, ExceptionFillUpToTodayOnWorkingDaysOnly)
         EXPECT_EQ(punches(5, QDate(2024, 5, d)), "08:00 12:00 13:00 18:00") << d;
         EXPECT_EQ(marks(5, QDate(2024, 5, d)), "0 -|0 -|0 -|0 -") << d;
     }
-    // Thursday 16 is after today (and a DUNT day), Friday 17 after today: nothing filled.
+    // Thursday 16 is after today (and a DUNT day), Friday 17 after today:
+    // nothing filled, and nothing missing yet.
     EXPECT_EQ(punches(5, QDate(2024, 5, 16)), "- - - -");
     EXPECT_EQ(punches(5, QDate(2024, 5, 17)), "- - - -");
-    EXPECT_EQ(marks(5, QDate(2024, 5, 17)), "2 04:00|2 00:00|2 05:00|2 00:00");
+    EXPECT_EQ(marks(5, QDate(2024, 5, 17)), "0 -|0 -|0 -|0 -");
     // Saturday and Sunday are weekly rests: day off, nothing filled.
     EXPECT_EQ(punches(5, QDate(2024, 5, 18)), "- - - -");
     EXPECT_EQ(marks(5, QDate(2024, 5, 18)), "4 -|4 -|4 -|4 -");
@@ -337,8 +354,7 @@ TEST_F(BatchCalculationTest, DaysWithoutScheduleAreOnlyReset)
 {
     employee(5);
     start(5);
-    labels.start = "25/12/2023";
-    labels.end = "26/12/2023";
+    ponto->period = {QDate(2023, 12, 25), QDate(2023, 12, 26)};
     ponto->AtualizaPeriodo();
     day(5, QDate(2023, 12, 25), {"08:25", "", "", ""}, {1, 0, 0, 0}, kNoReasons, {"00:25", "", "", ""});
     ASSERT_TRUE(calcular(false));

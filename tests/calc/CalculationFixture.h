@@ -2,13 +2,13 @@
 // A data folder with the attendance module for the calculation tests: the
 // commercial schedule 08:00-12:00 / 13:00-18:00 on weekdays (tolerances
 // 00:10, Saturday and Sunday weekly rests), employees assigned to it, and a
-// period shown by a stand-in for the main window's labels. Today is
+// period set on the attendance module and a stand-in for the totals row. Today is
 // 15/05/2024, a Wednesday.
 #include "calc/PeriodTotals.h"
 #include "calc/SlotClassification.h"
 #include "data/TDmPonto.h"
 #include "support/DataFixture.h"
-#include "support/PeriodLabels.h"
+#include "support/TotalsRow.h"
 #include "support/ScriptedMessageService.h"
 #include "time/clocktime.h"
 
@@ -68,6 +68,7 @@ protected:
         data.addTabela(1, "Comercial", commercialWeek());
         ponto = std::make_unique<TDmPonto>(data.dm());
         ponto->view = &labels;
+        ponto->period = {QDate(2024, 5, 13), QDate(2024, 5, 19)};
     }
 
     // An employee of company `empresa` on the commercial schedule from 2024.
@@ -167,7 +168,7 @@ protected:
     }
 
     DataFixture data;
-    PeriodLabels labels{"13/05/2024", "19/05/2024"};
+    TotalsRow labels;
     ScriptedMessageService messages;
     std::unique_ptr<TDmPonto> ponto;
 };

@@ -55,8 +55,7 @@ class CalculationReviewRunTest : public CalculationFixture {};
 TEST_F(CalculationReviewRunTest, ExceptionFillBeforeErasingReasons)
 {
     employee(5, 1, true);
-    labels.start = "29/12/2023";
-    labels.end = "01/01/2024";
+    ponto->period = {QDate(2023, 12, 29), QDate(2024, 1, 1)};
     start(5);
     const QDate monday(2024, 1, 1), friday(2023, 12, 29);
     day(5, monday, {"", "", "", ""}, {-1, -1, -1, -1}, {7, 0, 0, 0});
@@ -127,8 +126,7 @@ TEST_F(CalculationReviewRunTest, WeekdayMissingFromTheTableHasNoTimes)
                week.end());
     data.addTabela(2, "Sem quarta", week);
     employee(7, 1, false, 2);
-    labels.start = "01/01/2024";
-    labels.end = "03/01/2024";
+    ponto->period = {QDate(2024, 1, 1), QDate(2024, 1, 3)};
     start(7);
     const QDate tuesday(2024, 1, 2), wednesday(2024, 1, 3);
     for (const QDate &d : {tuesday, wednesday})

@@ -620,3 +620,44 @@ TEST(DayEvaluationTest, ContractLimitsIncludeTheDayItself)
     EXPECT_FALSE(before.PedeDDSR);
     EXPECT_EQ(eval(day({}, admissao), standardSchedule(), {}, admissao, {}).DiaFaltoso, true);
 }
+
+// A day after the program's today is not over: nothing of it is missing yet,
+// so it is neither absent nor a reason to lose the weekly rest; what was typed
+// counts. Today itself is evaluated as any past day.
+TEST(DayEvaluationTest, DaysAfterTodayAreNotOverYet)
+{
+    struct Case {
+        const char *name;
+        QDate today;
+        std::initializer_list<const char *> punches;
+        int ddsrMode;
+        bool absent, asksDDSR;
+        const char *worked, *missing;
+    };
+    const QDate yesterday = kMonday.addDays(-1), tomorrow = kMonday.addDays(1);
+    const Case cases[] = {
+        {"no punch, today is the day", kMonday, {}, 0, true, true, "-", "8:00"},
+        {"no punch, the day was yesterday", tomorrow, {}, 0, true, true, "-", "8:00"},
+        {"no punch, the day is tomorrow", yesterday, {}, 0, false, false, "-", "-"},
+        {"no punch, no today known", QDate(), {}, 0, true, true, "-", "8:00"},
+        {"first period typed, tomorrow", yesterday, {"08:00", "12:00"}, 0, false, false, "4:00", "-"},
+        {"first period typed, today", kMonday, {"08:00", "12:00"}, 0, false, false, "4:00", "4:00"},
+        {"missing hours mode, tomorrow", yesterday, {"08:00", "12:00"}, 1, false, false, "4:00", "-"},
+        {"missing hours mode, today", kMonday, {"08:00", "12:00"}, 1, false, true, "4:00", "4:00"},
+        {"a whole day typed ahead", yesterday, {"08:00", "12:00", "13:00", "17:00"}, 0, false, false, "8:00", "-"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EvaluationSettings cfg;
+        cfg.missingHoursOnAbsentDay = true;   // so that an absent day shows its missing hours
+        cfg.ddsrMode = c.ddsrMode;
+        cfg.today = c.today;
+        const DayResult r = eval(day(c.punches), standardSchedule(), cfg);
+        EXPECT_EQ(r.DiaFaltoso, c.absent);
+        EXPECT_EQ(r.PedeDDSR, c.asksDDSR);
+        EXPECT_EQ(text(r.HoraTrabalhada), c.worked);
+        EXPECT_EQ(text(r.HoraFaltosa), c.missing);
+        EXPECT_EQ(r.TabelaUsada, QString::fromUtf8("1 - Comercial")) << "the schedule is shown";
+        EXPECT_EQ(r.EntManha, T("08:00"));
+    }
+}

@@ -4,7 +4,7 @@
 // schedule in force on each day.
 #include "data/TDmPonto.h"
 #include "support/DataFixture.h"
-#include "support/PeriodLabels.h"
+#include "support/TotalsRow.h"
 #include "time/clocktime.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +39,7 @@ protected:
 
     void period(const char *from, const char *to)
     {
-        labels.start = from;
-        labels.end = to;
+        ponto->period = periodOf(from, to);
         ponto->AtualizaPeriodo();
     }
 
@@ -76,7 +75,7 @@ protected:
     }
 
     DataFixture data;
-    PeriodLabels labels;
+    TotalsRow labels;
     std::unique_ptr<TDmPonto> ponto;
 };
 

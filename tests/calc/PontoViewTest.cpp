@@ -3,6 +3,7 @@
 // the next fetch even though both are kept in memory between days.
 #include "data/TDmPonto.h"
 #include "support/DataFixture.h"
+#include "support/TotalsRow.h"
 #include "time/clocktime.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ protected:
         ponto->tbPonto.open();
         ponto->view = &labels;
         ASSERT_TRUE(data.dm().tbFuncionario.locate("Cracha", {5}));
-        labels.start = labels.end = DateText(kMonday);
+        ponto->period = {kMonday, kMonday};
         ponto->AtualizaPeriodo();
         ASSERT_EQ(ponto->tbPonto.recordCount(), 1);
     }
@@ -74,16 +75,8 @@ protected:
         return c[field].isNull() ? QStringLiteral("-") : FormataTotalHoras(c[field].asFloat());
     }
 
-    class Labels final : public AttendanceView {
-    public:
-        QString start, end;
-        QString periodStartText() const override { return start; }
-        QString periodEndText() const override { return end; }
-        void showTotals(const PeriodTotals &, int) override {}
-    };
-
     DataFixture data;
-    Labels labels;
+    TotalsRow labels;
     std::unique_ptr<TDmPonto> ponto;
 };
 

@@ -374,13 +374,12 @@ TEST_F(CliTest, RawCardMatchesTheAttendanceModule)
         class Labels final : public AttendanceView {
         public:
             PeriodTotals shown;
-            QString periodStartText() const override { return "13/05/2024"; }
-            QString periodEndText() const override { return "19/05/2024"; }
             void showTotals(const PeriodTotals &t, int) override { shown = t; }
         } labels;
         TDmCadastro cadastro;
         TDmPonto ponto(cadastro);
         ponto.view = &labels;
+        ponto.period = {QDate(2024, 5, 13), QDate(2024, 5, 19)};
         cadastro.dbCadastro.setDirectory(dataFolder());
         for (Cursor *c : cadastro.tableCursors())
             c->open();

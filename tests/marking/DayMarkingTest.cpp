@@ -173,8 +173,7 @@ protected:
         r.reason = reason;
         r.selection = selection;
         r.chosen = chosen;
-        std::tie(r.start, r.end) = MarkingDateRange(selection, chosen, ValueToDate(ParseDate(labels.start)),
-                                                    ValueToDate(ParseDate(labels.end)));
+        std::tie(r.start, r.end) = MarkingDateRange(selection, chosen, ponto->period.start, ponto->period.end);
         return r;
     }
 
@@ -200,7 +199,7 @@ TEST_F(DayMarkingWalk, AllDaysOfTheCurrentEmployeeAndBackToTheCurrentDay)
 
 TEST_F(DayMarkingWalk, OneDayOrOneWeekdayOfTheCurrentEmployee)
 {
-    labels = PeriodLabels("01/05/2024", "31/05/2024");
+    ponto->period = {QDate(2024, 5, 1), QDate(2024, 5, 31)};
     employee(1);
     start(1);
     onDay(mon);

@@ -39,16 +39,14 @@ TEST_F(PunchEditingTest, RefusedWithoutAnEmployeesDayRecord)
 
     // Open, but a period that holds no days (end before start).
     messages.clear();
-    labels.start = "19/05/2024";
-    labels.end = "13/05/2024";
+    ponto->period = {QDate(2024, 5, 19), QDate(2024, 5, 13)};
     start(5);
     ASSERT_TRUE(ponto->tbPonto.isEmpty());
     EXPECT_FALSE(PodeEditarPonto(*ponto));
     EXPECT_EQ(messages.lastText(), QString::fromUtf8("Nenhum Funcionário selecionado."));
 
     messages.clear();
-    labels.start = "13/05/2024";
-    labels.end = "19/05/2024";
+    ponto->period = {QDate(2024, 5, 13), QDate(2024, 5, 19)};
     ponto->AtualizaPeriodo();
     EXPECT_TRUE(PodeEditarPonto(*ponto));
     EXPECT_TRUE(messages.shown.empty());

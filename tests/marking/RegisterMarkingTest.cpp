@@ -130,8 +130,7 @@ protected:
         r.slot = n;
         r.selection = selection;
         r.chosen = chosen;
-        std::tie(r.start, r.end) = MarkingDateRange(selection, chosen, ValueToDate(ParseDate(labels.start)),
-                                                    ValueToDate(ParseDate(labels.end)));
+        std::tie(r.start, r.end) = MarkingDateRange(selection, chosen, ponto->period.start, ponto->period.end);
         return r;
     }
 
@@ -191,7 +190,7 @@ TEST_F(RegisterMarkingWalk, ExtraAmountStaysWithEachDay)
 
 TEST_F(RegisterMarkingWalk, OneWeekdayOrOneDay)
 {
-    labels = PeriodLabels("01/05/2024", "31/05/2024");
+    ponto->period = {QDate(2024, 5, 1), QDate(2024, 5, 31)};
     employee(1);
     start(1);
     onDay(thu);

@@ -4,7 +4,7 @@
 #include "data/TDmPonto.h"
 #include "registry/EmployeeHandlers.h"
 #include "support/DataFixture.h"
-#include "support/PeriodLabels.h"
+#include "support/TotalsRow.h"
 #include "support/ScriptedMessageService.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@ protected:
     {
         ponto = std::make_unique<TDmPonto>(data.dm());
         ponto->view = &labels;
+        ponto->period = {QDate(2024, 5, 1), QDate(2024, 5, 14)};
         ponto->tbPonto.open();
         link.defaultCompany = [this] { return defaultCompany; };
         link.pageVisible = [this] { return pageVisible; };
@@ -59,7 +60,7 @@ protected:
 
     DataFixture data;
     ScriptedMessageService messages;
-    PeriodLabels labels{"01/05/2024", "14/05/2024"};
+    TotalsRow labels;
     std::unique_ptr<TDmPonto> ponto;
     EmployeePageLink link;
     QVariant defaultCompany;
@@ -258,7 +259,7 @@ TEST_F(EmployeeHandlersTest, ListShowsBySearchTextAndDismissal)
     f().refresh();
     EXPECT_EQ(f().recordCount(), 5);
     configuracao().cbExibirDemitidos_Checked = false;
-    labels.start = "01/04/2024";  // a period that starts before both dismissals
+    ponto->period.start = QDate(2024, 4, 1);  // a period that starts before both dismissals
     f().refresh();
     EXPECT_EQ(f().recordCount(), 5);
 }

@@ -5,7 +5,7 @@
 #include "reports/ReportData.h"
 #include "settings/Language.h"
 #include "support/DataFixture.h"
-#include "support/PeriodLabels.h"
+#include "support/TotalsRow.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@ protected:
         data.refreshAll();
         ponto = std::make_unique<TDmPonto>(data.dm());
         ponto->view = &labels;
+        ponto->period = {QDate(2024, 5, 1), QDate(2024, 5, 31)};
     }
 
     QStringList times(double cracha, const QDate &reference)
@@ -40,7 +41,7 @@ protected:
 
     DataFixture data{QDate(2024, 5, 15)};
     ReportData rows{data};
-    PeriodLabels labels{"01/05/2024", "31/05/2024"};
+    TotalsRow labels;
     std::unique_ptr<TDmPonto> ponto;
 };
 

@@ -2,18 +2,18 @@
 // The data of the marking window tests: employees 1 and 2 of company 1, the
 // others of company 2, on the commercial schedule (weekdays 08:00-12:00 /
 // 13:00-18:00, weekends weekly rest without times); the reason 3 "Atestado
-// médico"; the period 13/05/2024 (Monday) to 19/05/2024, shown by a stand-in
-// for the main window's labels.
+// médico"; the period 13/05/2024 (Monday) to 19/05/2024, and a stand-in for
+// the main window's totals row.
 #include "data/TDmPonto.h"
 #include "support/DataFixture.h"
-#include "support/PeriodLabels.h"
+#include "support/TotalsRow.h"
 
 #include <QtTest>
 #include <memory>
 
 struct MarkingWorld {
     DataFixture data;
-    PeriodLabels labels{"13/05/2024", "19/05/2024"};
+    TotalsRow labels;
     std::unique_ptr<TDmPonto> ponto;
 
     explicit MarkingWorld(int employees)
@@ -54,6 +54,7 @@ struct MarkingWorld {
         data.refreshAll();
         ponto = std::make_unique<TDmPonto>(data.dm());
         ponto->view = &labels;
+        ponto->period = {QDate(2024, 5, 13), QDate(2024, 5, 19)};
         ponto->tbPonto.open();
     }
 

@@ -6,6 +6,7 @@
 #include "attendance/ui/PaPontoFuncionario.h"
 #include "data/TDmPonto.h"
 #include "platform/ui/CursorTableModel.h"
+#include "platform/ui/DbNavigator.h"
 #include "settings/Language.h"
 #include "support/DataFixture.h"
 #include "support/ScriptedMessageService.h"
@@ -41,23 +42,23 @@ class AttendancePageTest : public QObject {
         grid()->setCurrentIndex(page().model->index(row, column));
     }
     // Punches of a stored day, through a cursor of the test.
-    void storeDay(const QDate &day, std::array<const char *, 4> punches)
+    void storeDay(const QDate &day, std::array<const char *, 4> punches, double cracha = 5)
     {
         Cursor c(data->dm().dbCadastro, "tbTesteDia", "Ponto");
         c.open();
         c.append();
-        c["Cracha"].setAsFloat(5);
+        c["Cracha"].setAsFloat(cracha);
         c["DtPonto"].setAsDate(day);
         for (int n = 1; n <= 4; ++n)
             if (*punches[size_t(n - 1)])
                 TDmPonto::HoraPonto(c, n).setAsFloat(ParseClock(punches[size_t(n - 1)]));
         c.post();
     }
-    QString stored(const QDate &day, int slot)
+    QString stored(const QDate &day, int slot, double cracha = 5)
     {
         Cursor c(data->dm().dbCadastro, "tbTesteLeitura", "Ponto");
         c.open();
-        if (!c.locate("Cracha;DtPonto", {5.0, day}))
+        if (!c.locate("Cracha;DtPonto", {cracha, day}))
             return "missing";
         Field &h = TDmPonto::HoraPonto(c, slot);
         return h.isNull() ? QString("-") : ClockText(h.asFloat());
@@ -74,6 +75,9 @@ private slots:
         data->addTabela(1, QString::fromUtf8("Comercial"), week);
         data->addFuncionario(5, QString::fromUtf8("Márcia Conceição"));
         data->addAgendamento(5, 1, QDate(2024, 1, 1));
+        data->addFuncionario(6, QString::fromUtf8("Sérgio Prado"));
+        data->addAgendamento(6, 1, QDate(2024, 1, 1));
+        storeDay(QDate(2024, 5, 6), {"", "12:00", "", ""}, 6);
         storeDay(QDate(2024, 5, 6), {"07:58", "12:00", "", "17:00"});
         storeDay(QDate(2024, 5, 7), {"07:40", "12:00", "13:00", "17:00"});
         data->refreshAll();
@@ -132,6 +136,7 @@ private slots:
         page().sbMesAnterior->click();
         QCOMPARE(main->lbInicioPeriodo->text(), QString("01/04/2024"));
         QCOMPARE(main->lbFinalPeriodo->text(), QString("30/04/2024"));
+        QCOMPARE(ponto->period, (AttendancePeriod{QDate(2024, 4, 1), QDate(2024, 4, 30)}));
         QCOMPARE(page().model->rowCount(), 30);
         page().sbMesPosterior->click();
         page().sbMesPosterior->click();
@@ -145,7 +150,8 @@ private slots:
         const int monday = rowOf(day);
         select(monday, 1);
         QTest::keyClick(grid(), Qt::Key_X, Qt::ControlModifier);
-        QCOMPARE(page().move.text, QString("07:58"));
+        QVERIFY(ponto->punchMove.pending());
+        QCOMPARE(ponto->punchMove.pending()->slot, 1);
         // A slot holding a time takes nothing.
         select(monday, 2);
         QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
@@ -161,11 +167,43 @@ private slots:
         QCOMPARE(stored(day, 1), QString("-"));
         QCOMPARE(messages->lastText(),
                  QString::fromUtf8("Devido a mudança na marcação de ponto, os cálculos devem ser refeitos."));
-        QVERIFY(page().move.text.isEmpty());
+        QVERIFY(!ponto->punchMove.pending());
         // A cell without a time leaves nothing to move.
         select(monday, 1);
         QTest::keyClick(grid(), Qt::Key_X, Qt::ControlModifier);
-        QVERIFY(page().move.text.isEmpty());
+        QVERIFY(!ponto->punchMove.pending());
+    }
+
+    // A cut punch stays with its employee and its period: after another
+    // employee or another month, the same row of the grid takes nothing.
+    void pendingMoveDoesNotFollowToAnotherEmployeeOrMonth_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Próximo registro") << "next";
+        QTest::newRow("Mês anterior") << "month";
+    }
+    void pendingMoveDoesNotFollowToAnotherEmployeeOrMonth()
+    {
+        QFETCH(QString, how);
+        const QDate day(2024, 5, 6);
+        const int monday = rowOf(day);
+        select(monday, 1);
+        QTest::keyClick(grid(), Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(ponto->punchMove.pending());
+        if (how == "next") {
+            page().dbnFuncionario->press(DbNavigator::Next);
+            QCOMPARE(page().dbtNome->text(), QString::fromUtf8("Sérgio Prado"));
+        } else {
+            page().sbMesAnterior->click();
+            QCOMPARE(ponto->period.start, QDate(2024, 4, 1));
+        }
+        QVERIFY(!ponto->punchMove.pending());
+        select(monday, 3);   // empty (employee 6) or a day off (April): the old move wrote there
+        QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(messages->shown.empty());
+        QCOMPARE(stored(day, 1), QString("07:58"));
+        QCOMPARE(stored(day, 3, 6), QString("-"));
+        QCOMPARE(stored(QDate(2024, 4, 1).addDays(monday), 3), how == "month" ? QString("-") : QString("missing"));
     }
 
     void punchMovesWithCtrlDrag()
@@ -175,7 +213,7 @@ private slots:
         const QRect from = grid()->visualRect(page().model->index(monday, 1));
         const QRect to = grid()->visualRect(page().model->index(monday, 3));
         QTest::mousePress(grid()->viewport(), Qt::LeftButton, Qt::ControlModifier, from.center());
-        QCOMPARE(page().move.text, QString("07:58"));
+        QVERIFY(ponto->punchMove.pending());
         QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, Qt::ControlModifier, to.center());
         QCOMPARE(stored(day, 3), QString("07:58"));
         QCOMPARE(stored(day, 1), QString("-"));

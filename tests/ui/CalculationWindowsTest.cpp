@@ -8,7 +8,7 @@
 #include "data/TDmPonto.h"
 #include "registry/ui/TfrFiltroFuncionarioProcura.h"
 #include "settings/Language.h"
-#include "support/DataFixture.h"
+#include "support/MarkingWorld.h"
 #include "support/ScriptedMessageService.h"
 #include "support/WindowTesting.h"
 
@@ -25,48 +25,13 @@
 
 namespace {
 
-
-class Labels final : public AttendanceView {
-public:
-    QString periodStartText() const override { return "13/05/2024"; }
-    QString periodEndText() const override { return "19/05/2024"; }
-    void showTotals(const PeriodTotals &, int) override {}
-};
-
-// Three employees of company 1 and one of company 2 on the commercial
-// schedule, each with a late Monday.
-struct World {
-    DataFixture data;
-    Labels labels;
-    std::unique_ptr<TDmPonto> ponto;
-
-    World()
+// Employees 1 and 2 of company 1, 3 and 4 of company 2, each with a late Monday.
+struct World : MarkingWorld {
+    World() : MarkingWorld(4)
     {
-        std::vector<DataFixture::WeekRow> week = {{1, "", "", "", "", "", "", true, false},
-                                                  {7, "", "", "", "", "", "", true, false}};
-        for (int dia = 2; dia <= 6; ++dia)
-            week.push_back({dia, "08:00", "12:00", "13:00", "18:00", "", "", false, false});
-        data.addTabela(1, "Comercial", week);
-        Cursor e(data.dm().dbCadastro, "tbTesteEmpresa", "Empresa");
-        e.open();
-        for (int c : {1, 2}) {
-            e.append();
-            e["CodEmpresa"].setAsInteger(c);
-            e["RazaoSocial"].setAsString(QString::fromUtf8("Empresa Paraná %1").arg(c));
-            e["CNPJ"].setAsString(QString("1111111100019%1").arg(c));
-            e.post();
-        }
-        Cursor f(data.dm().dbCadastro, "tbTesteFuncionario", "Funcionario");
-        f.open();
         Cursor p(data.dm().dbCadastro, "tbTestePonto", "Ponto");
         p.open();
         for (int c = 1; c <= 4; ++c) {
-            f.append();
-            f["Cracha"].setAsFloat(c);
-            f["Nome"].setAsString(QString::fromUtf8("João %1").arg(c));
-            f["CodEmpresa"].setAsInteger(c == 2 ? 2 : 1);
-            f.post();
-            data.addAgendamento(c, 1, QDate(2024, 1, 1));
             p.append();
             p["Cracha"].setAsFloat(c);
             p["DtPonto"].setAsDate(QDate(2024, 5, 13));
@@ -76,9 +41,6 @@ struct World {
             p.post();
         }
         data.refreshAll();
-        ponto = std::make_unique<TDmPonto>(data.dm());
-        ponto->view = &labels;
-        ponto->tbPonto.open();
         data.dm().tbFuncionario.first();
         ponto->AtualizaPeriodo();
     }
@@ -154,16 +116,16 @@ private slots:
         QVERIFY(!calculo.isVisible());
         QVERIFY(progresso.isVisible());
         QVERIFY(!progresso.isModal());
-        QCOMPARE(progresso.pbProgresso->maximum(), 3);
-        QCOMPARE(seen, (QList<int>{1, 2, 3}));
+        QCOMPARE(progresso.pbProgresso->maximum(), 2);
+        QCOMPARE(seen, (QList<int>{1, 2}));
         QCOMPARE(progresso.lbStatus->text(), QString::fromUtf8("Cálculo completo"));
-        QCOMPARE(progresso.lbCracha->text(), QString("0000000004"));
+        QCOMPARE(progresso.lbCracha->text(), QString("0000000002"));
         QVERIFY(progresso.btFechar->isEnabled());
         QVERIFY(fontsPresent(progresso));
         render(progresso, "frProgressoCalculo");
         QCOMPARE(w.codeOf(1), 2);
-        QCOMPARE(w.codeOf(2), 0);
-        QCOMPARE(w.codeOf(3), 2);
+        QCOMPARE(w.codeOf(2), 2);
+        QCOMPARE(w.codeOf(3), 0);
         QTest::mouseClick(progresso.btFechar, Qt::LeftButton);
         QVERIFY(!progresso.isVisible());
     }
@@ -267,7 +229,7 @@ private slots:
         QVERIFY(imprimir.overwrite());
         Cursor &list = w.data.dm().tbFuncionario;
         QCOMPARE(list.filter(), QString("(CodEmpresa=2)"));
-        QCOMPARE(list.recordCount(), 1);
+        QCOMPARE(list.recordCount(), 2);
         list.setFilter(QString());
     }
 };

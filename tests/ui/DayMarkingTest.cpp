@@ -11,7 +11,7 @@
 #include "settings/Language.h"
 #include "support/DataFixture.h"
 #include "support/MarkingWorld.h"
-#include "support/PeriodLabels.h"
+#include "support/TotalsRow.h"
 #include "support/ScriptedMessageService.h"
 #include "support/WindowTesting.h"
 

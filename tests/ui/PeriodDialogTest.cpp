@@ -1,8 +1,9 @@
-// The period dialog: the two calendar rules, "Padrão", and the period labels
-// of the main window taking the chosen dates whichever way it closes. Set
+// The period dialog: the two calendar rules, "Padrão", and the attendance
+// period taking the chosen dates whichever way it closes. Set
 // VYMAR_RENDER_DIR to get a PNG of it.
 #include "app/TfrPeriodoPonto.h"
 #include "settings/Language.h"
+#include "time/clocktime.h"
 #include "support/WindowTesting.h"
 
 #include <QCalendarWidget>
@@ -15,28 +16,22 @@ namespace {
 
 QDate d(const char *text) { return QDate::fromString(QLatin1String(text), QStringLiteral("dd/MM/yyyy")); }
 
-// The main window's side: its two period labels and what the dialog ran.
+// The main window's side: the attendance period and what the dialog ran.
 struct MainSide {
-    QWidget window;
-    QLabel *start = new QLabel(&window);
-    QLabel *end = new QLabel(&window);
+    AttendancePeriod period{d("16/02/2024"), d("15/03/2024")};
     int defaults = 0;
-    QStringList applied;   // the period the labels held each time the reload ran
+    QStringList applied;   // the period held each time the reload ran
 
-    explicit MainSide(TfrPeriodoPonto &dialog, const QString &first = "16/02/2024",
-                      const QString &last = "15/03/2024")
+    explicit MainSide(TfrPeriodoPonto &dialog)
     {
-        start->setText(first);
-        end->setText(last);
-        dialog.periodStart = start;
-        dialog.periodEnd = end;
+        dialog.period = &period;
         dialog.onDefaultPeriod = [this] {
             ++defaults;
-            start->setText("01/03/2024");
-            end->setText("14/03/2024");
+            period = {d("01/03/2024"), d("14/03/2024")};
         };
-        dialog.onApplied = [this] { applied << start->text() + " - " + end->text(); };
+        dialog.onApplied = [this] { applied << text(); };
     }
+    QString text() const { return DateText(period.start) + " - " + DateText(period.end); }
 };
 
 void click(QCalendarWidget *calendar, const QDate &date)
@@ -53,47 +48,6 @@ class PeriodDialogTest : public QObject {
     Q_OBJECT
 private slots:
     void init() { setActiveLanguage(kPortugues); }
-
-    void startClick_data()
-    {
-        QTest::addColumn<QDate>("start");
-        QTest::addColumn<QDate>("end");
-        QTest::addColumn<QDate>("newEnd");
-        QTest::newRow("end after start stays") << d("01/03/2024") << d("31/03/2024") << d("31/03/2024");
-        QTest::newRow("end on start stays") << d("15/03/2024") << d("15/03/2024") << d("15/03/2024");
-        QTest::newRow("start after end moves the end") << d("20/03/2024") << d("15/03/2024") << d("20/03/2024");
-        QTest::newRow("no 365-day limit") << d("01/01/2023") << d("15/03/2024") << d("15/03/2024");
-    }
-    void startClick()
-    {
-        QFETCH(QDate, start);
-        QFETCH(QDate, end);
-        QFETCH(QDate, newEnd);
-        QCOMPARE(PeriodAfterStartClick(start, end), (PeriodDates{start, newEnd}));
-    }
-
-    void endClick_data()
-    {
-        QTest::addColumn<QDate>("start");
-        QTest::addColumn<QDate>("end");
-        QTest::addColumn<QDate>("newStart");
-        QTest::addColumn<QDate>("newEnd");
-        QTest::newRow("inside the limit") << d("16/02/2024") << d("15/03/2024") << d("16/02/2024") << d("15/03/2024");
-        QTest::newRow("exactly 365 days") << d("01/03/2023") << d("29/02/2024") << d("01/03/2023") << d("29/02/2024");
-        QTest::newRow("366 days is cut") << d("01/03/2023") << d("01/03/2024") << d("01/03/2023") << d("29/02/2024");
-        QTest::newRow("400 days is cut") << d("01/01/2024") << d("04/02/2025") << d("01/01/2024") << d("31/12/2024");
-        QTest::newRow("end before start moves the start") << d("20/03/2024") << d("10/03/2024") << d("10/03/2024")
-                                                           << d("10/03/2024");
-        QTest::newRow("end on start") << d("10/03/2024") << d("10/03/2024") << d("10/03/2024") << d("10/03/2024");
-    }
-    void endClick()
-    {
-        QFETCH(QDate, start);
-        QFETCH(QDate, end);
-        QFETCH(QDate, newStart);
-        QFETCH(QDate, newEnd);
-        QCOMPARE(PeriodAfterEndClick(start, end), (PeriodDates{newStart, newEnd}));
-    }
 
     // A date chosen with the keyboard counts as one chosen with the mouse.
     void keyboardChoosesDatesToo()
@@ -116,7 +70,7 @@ private slots:
         QCOMPARE(main.applied, QStringList({"22/03/2024 - 22/03/2024"}));
     }
 
-    void showingTakesThePeriodLabels()
+    void showingTakesThePeriod()
     {
         TfrPeriodoPonto dialog;
         MainSide main(dialog);
@@ -143,10 +97,9 @@ private slots:
         QVERIFY(dialog.mcInicioPeriodo->geometry().bottom() < dialog.btOK->geometry().top());
         render(dialog, "TfrPeriodoPonto");
 
-        // Shown again, it takes the labels as they are now.
+        // Shown again, it takes the period as it is now.
         dialog.hide();
-        main.start->setText("01/01/2024");
-        main.end->setText("31/01/2024");
+        main.period = {d("01/01/2024"), d("31/01/2024")};
         dialog.show();
         QCOMPARE(dialog.lbInicio->text(), QString("01/01/2024"));
         QCOMPARE(dialog.mcFinalPeriodo->selectedDate(), d("31/01/2024"));
@@ -182,7 +135,7 @@ private slots:
         QCOMPARE(dialog.mcInicioPeriodo->selectedDate(), d("10/12/2023"));
 
         // Nothing reaches the main window before the dialog closes.
-        QCOMPARE(main.start->text(), QString("16/02/2024"));
+        QCOMPARE(main.period.start, d("16/02/2024"));
         QVERIFY(main.applied.isEmpty());
     }
 
@@ -225,9 +178,8 @@ private slots:
         else
             QVERIFY(dialog.close());
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(main.start->text(), QString("01/04/2024"));
-        QCOMPARE(main.end->text(), QString("30/04/2024"));
-        // The reload ran once, with the labels already holding the new period.
+        QCOMPARE(main.period, (AttendancePeriod{d("01/04/2024"), d("30/04/2024")}));
+        // The reload ran once, with the new period already set.
         QCOMPARE(main.applied, QStringList{"01/04/2024 - 30/04/2024"});
     }
 

@@ -5,7 +5,7 @@
 #include "marking/ui/TfrEditaPonto.h"
 #include "platform/ui/CursorTableModel.h"
 #include "support/DataFixture.h"
-#include "support/PeriodLabels.h"
+#include "support/TotalsRow.h"
 #include "support/ScriptedMessageService.h"
 #include "support/WindowTesting.h"
 
@@ -25,7 +25,7 @@ class PunchEditingTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<DataFixture> data;
-    std::unique_ptr<PeriodLabels> labels;
+    std::unique_ptr<TotalsRow> labels;
     std::unique_ptr<TDmPonto> ponto;
     std::unique_ptr<ScriptedMessageService> messages;
     std::unique_ptr<TfrEditaPonto> window;
@@ -111,9 +111,10 @@ private slots:
             TDmPonto::HoraPonto(p, n).setAsFloat(ParseClock(times[n - 1]));
         p.post();
         data->refreshAll();
-        labels = std::make_unique<PeriodLabels>("13/05/2024", "19/05/2024");
+        labels = std::make_unique<TotalsRow>();
         ponto = std::make_unique<TDmPonto>(data->dm());
         ponto->view = labels.get();
+        ponto->period = {QDate(2024, 5, 13), QDate(2024, 5, 19)};
         ponto->tbPonto.open();
         QVERIFY(data->dm().tbFuncionario.locate("Cracha", {5.0}));
         ponto->AtualizaPeriodo();
@@ -290,14 +291,12 @@ private slots:
     void runOpensModallyOnlyWithDayRecords()
     {
         // A period without days: refused with the message.
-        labels->start = "19/05/2024";
-        labels->end = "13/05/2024";
+        ponto->period = {QDate(2024, 5, 19), QDate(2024, 5, 13)};
         ponto->AtualizaPeriodo();
         QVERIFY(!TfrEditaPonto::run(*ponto, nullptr));
         QCOMPARE(messages->lastText(), QString::fromUtf8("Nenhum Funcionário selecionado."));
 
-        labels->start = "13/05/2024";
-        labels->end = "19/05/2024";
+        ponto->period = {QDate(2024, 5, 13), QDate(2024, 5, 19)};
         ponto->AtualizaPeriodo();
         messages->clear();
         bool seen = false;

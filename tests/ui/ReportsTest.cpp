@@ -11,7 +11,7 @@
 #include "reports/ui/TfrRelatorioSolvane.h"
 #include "settings/Language.h"
 #include "support/DataFixture.h"
-#include "support/PeriodLabels.h"
+#include "support/TotalsRow.h"
 #include "support/ScriptedMessageService.h"
 #include "support/TempFolder.h"
 #include "support/WindowTesting.h"
@@ -34,7 +34,7 @@ struct World {
     TempFolder userStore;
     DataFixture data{QDate(2019, 3, 10)};
     ReportData rows{data};
-    PeriodLabels labels{"01/03/2019", "31/03/2019"};
+    TotalsRow labels;
     std::unique_ptr<TDmPonto> ponto;
     std::vector<ReportDocument> shown;
 
@@ -48,6 +48,7 @@ struct World {
         data.refreshAll();
         ponto = std::make_unique<TDmPonto>(data.dm());
         ponto->view = &labels;
+        ponto->period = {QDate(2019, 3, 1), QDate(2019, 3, 31)};
         setReportPreviewHook([this](const ReportDocument &doc) {
             shown.push_back(doc);
             const QString dir = qEnvironmentVariable("VYMAR_RENDER_DIR");

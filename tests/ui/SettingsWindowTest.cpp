@@ -8,7 +8,7 @@
 #include "settings/Language.h"
 #include "settings/ui/TfrConfiguracao.h"
 #include "support/DataFixture.h"
-#include "support/PeriodLabels.h"
+#include "support/TotalsRow.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/ScriptedMessageService.h"
 #include "support/WindowTesting.h"
@@ -30,7 +30,7 @@ class SettingsWindowTest : public QObject {
     std::unique_ptr<TDmPonto> ponto;
     std::unique_ptr<ScriptedMessageService> messages;
     std::unique_ptr<TempFolder> other;
-    PeriodLabels labels{"01/05/2024", "14/05/2024"};
+    TotalsRow labels;
 
     QString stored(const char *key) const { return IniFile(settingsFilePath()).value("Configs", key); }
 
@@ -46,6 +46,7 @@ private slots:
         data = std::make_unique<DataFixture>();
         ponto = std::make_unique<TDmPonto>(data->dm());
         ponto->view = &labels;
+        ponto->period = {QDate(2024, 5, 1), QDate(2024, 5, 14)};
         ponto->tbPonto.open();
         ponto->tbPontoEdita.open();
         messages = std::make_unique<ScriptedMessageService>();

@@ -84,11 +84,12 @@ public:
         setObjectName(QString::fromLatin1(name));
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         setMinimumWidth(40);
-        source_.onDataChange = source_.onScroll = source_.onStateChange = [this] { show(); };
-        source_.onFieldChange = [this](Field *) { show(); };
-        show();
+        source_.onDataChange = source_.onScroll = source_.onStateChange = [this] { showValue(); };
+        source_.onFieldChange = [this](Field *) { showValue(); };
+        showValue();
     }
-    void show()
+    // The field of the current record as its text.
+    void showValue()
     {
         Cursor *c = source_.dataSet();
         Field *f = c && c->active() && !c->isEmpty() ? c->findField(field_) : nullptr;
@@ -437,42 +438,27 @@ QString PaPontoFuncionario::cellText(int row, int column) const
     return model->index(row, column).data().toString();
 }
 
-void PaPontoFuncionario::startMove(int row, int column)
+void PaPontoFuncionario::startMove(int column)
 {
-    move.row = row;
-    move.column = column;
-    move.text = cellText(row, column);
-    move.date = ponto_.tbPonto.active() && !ponto_.tbPonto.isEmpty() ? ponto_.tbPonto["DtPonto"].asDate() : QDate();
-    // Only a time can move; a cell without one leaves nothing pending.
-    if (!TryParseClock(move.text)) {
-        move.text.clear();
-        move.date = QDate();
-    }
+    ponto_.punchMove.start(ponto_.tbPonto, column);
 }
 
 bool PaPontoFuncionario::dropPunch(int row, int targetColumn)
 {
-    if (row != move.row || targetColumn < 1 || targetColumn > 6 || move.column < 1 || move.column > 6 ||
-        HoldsMovablePunch(cellText(row, targetColumn)) || move.text.isEmpty() || move.text == QLatin1String("0"))
+    // The day record current in the cursor is the selected row's.
+    if (row != rxdbgPontoFuncionario->currentIndex().row())
         return false;
     Cursor &p = ponto_.tbPonto;
-    const double punch = ParseClock(move.text);
-    const int source = move.column;
-    const bool moved = runCursorAction([&] {
-        p.edit();
-        TDmPonto::HoraPonto(p, targetColumn).setAsFloat(punch);
-        TDmPonto::HoraPonto(p, source).clear();
-        p.post();
-    });
-    if (!moved) {
+    bool moved = false;
+    if (!runCursorAction([&] { moved = ponto_.punchMove.land(p, targetColumn); })) {
         if (p.state() == DataSetState::Edit)
             p.cancel();
         return false;
     }
-    move = Move{};
-    showMessage(QString::fromUtf8("Devido a mudança na marcação de ponto, os cálculos devem ser refeitos."),
-                QString::fromUtf8("Atenção"), MsgIcon::Information);
-    return true;
+    if (moved)
+        showMessage(QString::fromUtf8("Devido a mudança na marcação de ponto, os cálculos devem ser refeitos."),
+                    atencao(), MsgIcon::Information);
+    return moved;
 }
 
 int PaPontoFuncionario::pairHint(int column) { return column == 1 || column == 2 ? 1 : column == 3 || column == 4 ? 2 : 0; }
@@ -528,7 +514,7 @@ void PaPontoFuncionario::gridPressed(Qt::MouseButton button, Qt::KeyboardModifie
     if (column >= 1 && column <= 6 && button == Qt::LeftButton && modifiers == Qt::ControlModifier &&
         HoldsMovablePunch(cellText(current.row(), column))) {
         rxdbgPontoFuncionario->viewport()->setCursor(Qt::DragMoveCursor);
-        startMove(current.row(), column);
+        startMove(column);
     }
     rxdbgPontoFuncionario->viewport()->update();
 }
@@ -547,7 +533,7 @@ void PaPontoFuncionario::cutPunch()
 {
     const QModelIndex current = rxdbgPontoFuncionario->currentIndex();
     if (current.isValid() && current.column() >= 1 && current.column() <= 6)
-        startMove(current.row(), current.column());
+        startMove(current.column());
 }
 
 void PaPontoFuncionario::pastePunch()

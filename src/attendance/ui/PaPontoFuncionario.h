@@ -46,7 +46,7 @@ private:
 
 class PaPontoFuncionario : public QWidget {
 public:
-    // `gbPeriodo` is the main window's period group (its labels are the period's store).
+    // `gbPeriodo` is the main window's period group (its labels show the period).
     PaPontoFuncionario(TDmCadastro &cadastro, TDmPonto &ponto, QGroupBox *gbPeriodo, QWidget *parent);
     ~PaPontoFuncionario() override;
 
@@ -83,12 +83,6 @@ public:
     int selectedColumn() const;
     // The punch slot (1-4) of the selected column, 0 for the other columns.
     int selectedSlot() const;
-    // The pending move (empty text: none).
-    struct Move {
-        int row = -1, column = -1;
-        QString text;
-        QDate date;
-    } move;
 
     // The rules of the grid's events (public for the view and for tests).
     void gridPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
@@ -105,7 +99,7 @@ protected:
 
 private:
     QString cellText(int row, int column) const;
-    void startMove(int row, int column);
+    void startMove(int column);
     bool dropPunch(int row, int targetColumn);
     void placeTotals();
     void fitTitles();

@@ -147,21 +147,14 @@ MarkingRequest MarkingDialogBase::request() const
     r.reason = motivoAbono();
     r.selection = diasEscolhidos();
     r.chosen = chosen_;
-    const AttendanceView *view = ponto_.view;
-    auto labelDate = [](const QString &text) {
-        const std::optional<double> d = TryParseDate(text);
-        return d ? ValueToDate(*d) : QDate();
-    };
-    const QDate first = view ? labelDate(view->periodStartText()) : QDate();
-    const QDate last = view ? labelDate(view->periodEndText()) : QDate();
-    std::tie(r.start, r.end) = MarkingDateRange(r.selection, chosen_, first, last);
+    std::tie(r.start, r.end) = MarkingDateRange(r.selection, chosen_, ponto_.period.start, ponto_.period.end);
     return r;
 }
 
 void MarkingDialogBase::btOKClick()
 {
     const MarkingRequest r = request();
-    const int affected = frFiltroFuncionarioProcura->lbQtdFunc->text().toInt();
+    const int affected = frFiltroFuncionarioProcura->employeeCount();
     const bool collective = IsCollectiveMarking(affected, wide_);
     if (collective) {
         const Catalogue &cat = catalogue(catalogueName());

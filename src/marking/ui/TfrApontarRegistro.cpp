@@ -343,7 +343,7 @@ void TfrApontarRegistro::btOKClick()
         if (!amountEdit(e)->commit())
             return;
     Cursor &p = ponto_.tbPonto;
-    const int affected = frFiltroFuncionarioProcura->lbQtdFunc->text().toInt();
+    const int affected = frFiltroFuncionarioProcura->employeeCount();
     const DaySelection selection = diasEscolhidos();
     const RegisterOkAction action = RegisterOkActionOf(wide_, selection, affected);
 
@@ -364,14 +364,8 @@ void TfrApontarRegistro::btOKClick()
     request.slot = Registro;
     request.selection = selection;
     request.chosen = chosen_;
-    const AttendanceView *view = ponto_.view;
-    auto labelDate = [](const QString &text) {
-        const std::optional<double> d = TryParseDate(text);
-        return d ? ValueToDate(*d) : QDate();
-    };
     std::tie(request.start, request.end) =
-        MarkingDateRange(selection, chosen_, view ? labelDate(view->periodStartText()) : QDate(),
-                         view ? labelDate(view->periodEndText()) : QDate());
+        MarkingDateRange(selection, chosen_, ponto_.period.start, ponto_.period.end);
 
     if (action == RegisterOkAction::Collective) {
         const Catalogue &cat = catalogue(kCatalogue);

@@ -31,12 +31,6 @@
 
 namespace {
 
-const QString &atencao()
-{
-    static const QString text = QString::fromUtf8("Atenção");
-    return text;
-}
-
 // The two glyphs of the list lock button: a padlock closed (list locked) or open.
 QIcon padlock(bool closed)
 {

@@ -17,16 +17,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString &atencao()
-{
-    static const QString text = QString::fromUtf8("Atenção");
-    return text;
-}
-
-} // namespace
-
 TfrCadastro::TfrCadastro(QWidget *parent) : QDialog(parent)
 {
     setObjectName("TfrCadastro");

@@ -24,12 +24,6 @@
 
 namespace {
 
-const QString &atencao()
-{
-    static const QString text = QString::fromUtf8("Atenção");
-    return text;
-}
-
 const Catalogue &empresaCatalogue() { return catalogue(QStringLiteral("TfrEmpresa")); }
 
 } // namespace

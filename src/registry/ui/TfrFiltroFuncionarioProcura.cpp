@@ -144,7 +144,11 @@ void TfrFiltroFuncionarioProcura::selectorChanged()
     showCount(applyEmployeeFilter(dm_.tbFuncionarioProcura, keys()));
 }
 
-void TfrFiltroFuncionarioProcura::showCount(int count) { lbQtdFunc->setText(QString::number(count)); }
+void TfrFiltroFuncionarioProcura::showCount(int count)
+{
+    count_ = count;
+    lbQtdFunc->setText(QString::number(count));
+}
 
 void TfrFiltroFuncionarioProcura::LimpaFiltro()
 {

@@ -29,6 +29,9 @@ public:
     void HabilitaFiltro();
     void DesabilitaFiltro();
 
+    // How many employees the filter lets through now.
+    int employeeCount() const { return count_; }
+
     // The keys chosen now, and the text they make.
     FilterKeys keys() const;
     QString filterText() const;
@@ -47,4 +50,5 @@ private:
     TDmCadastro &dm_;
     std::array<QComboBox *, 5> selectors_{};
     bool filling_ = false;
+    int count_ = 0;
 };

@@ -223,18 +223,11 @@ TEST_F(MovePunchTest, OnlyAShownTimeStartsAMove)
     ASSERT_TRUE(ponto->punchMove.start(ponto->tbPonto, 1));
     EXPECT_TRUE(ponto->punchMove.land(ponto->tbPonto, 3));
     EXPECT_EQ(stored(5, kTuesday), "- - 08:00:00 - - -");
-    // A punch hidden behind a reason stays where it is.
-    Cursor m(data.dm().dbCadastro, "tbTesteMotivo", "MotivoAbono");
-    m.open();
-    m.append();
-    m["CodAbono"].setAsFloat(3);
-    m["DescAbono"].setAsString(QString::fromUtf8("Atestado médico"));
-    m["Abreviatura"].setAsString("Atest");
-    m["Computa"].setAsString("Horas trabalhadas");
-    m.post();
+    // A punch hidden behind a reason (here one the registry lacks: "ABONO") stays where it is.
     day(5, kTuesday, {"", "", "08:00", ""}, {-1, -1, -1, -1}, {0, 0, 3, 0});
     start(5);
     onDay(kTuesday);
+    ASSERT_EQ(TDmPonto::ValorPonto(ponto->tbPonto, 3).asString(), "ABONO");
     EXPECT_FALSE(ponto->punchMove.start(ponto->tbPonto, 3));
 }
 

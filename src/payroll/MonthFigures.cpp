@@ -9,17 +9,11 @@
 
 namespace {
 
-// The period of the run as AtualizaPeriodo reads it, in place of the main
-// window's, which keeps showing its own totals meanwhile.
-class RunPeriodView final : public AttendanceView {
+// Takes the totals of the run in place of the main window, which keeps
+// showing its own meanwhile.
+class RunTotalsView final : public AttendanceView {
 public:
-    RunPeriodView(const QDate &start, const QDate &end) : start_(DateText(start)), end_(DateText(end)) {}
-    QString periodStartText() const override { return start_; }
-    QString periodEndText() const override { return end_; }
     void showTotals(const PeriodTotals &, int) override {}
-
-private:
-    QString start_, end_;
 };
 
 } // namespace
@@ -52,7 +46,8 @@ int ForEachEmployeeMonth(TDmPonto &ponto, const QDate &start, const QDate &end, 
     const QString previousIndex = list.indexName();
     const Cursor::Event afterScroll = list.AfterScroll;
     AttendanceView *pageView = ponto.view;
-    RunPeriodView runView(start, end);
+    const AttendancePeriod pagePeriod = ponto.period;
+    RunTotalsView runView;
 
     int visited = 0;
     std::exception_ptr failure;
@@ -60,6 +55,7 @@ int ForEachEmployeeMonth(TDmPonto &ponto, const QDate &start, const QDate &end, 
     days.disableControls();
     list.AfterScroll = nullptr;
     ponto.view = &runView;
+    ponto.period = {start, end};
     ponto.fixEvaluationSettings(TDmPonto::CurrentEvaluationSettings());
     try {
         // The list's visibility rule reads the period start.
@@ -81,6 +77,7 @@ int ForEachEmployeeMonth(TDmPonto &ponto, const QDate &start, const QDate &end, 
     }
     ponto.fixEvaluationSettings(std::nullopt);
     ponto.view = pageView;
+    ponto.period = pagePeriod;
     try {
         list.setFilter(previousFilter);
         list.setFiltered(previousFiltered);

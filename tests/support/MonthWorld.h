@@ -10,7 +10,7 @@
 // benchmarks use it too.
 #include "data/TDmPonto.h"
 #include "support/DataFixture.h"
-#include "support/PeriodLabels.h"
+#include "support/TotalsRow.h"
 #include "time/clocktime.h"
 
 #include <QDate>
@@ -36,8 +36,7 @@ public:
         data.refreshAll();
         ponto = std::make_unique<TDmPonto>(data.dm());
         ponto->view = &labels;
-        labels.start = DateText(start);
-        labels.end = DateText(end);
+        ponto->period = {start, end};
         ponto->tbPonto.open();
     }
 
@@ -45,8 +44,7 @@ public:
     // the period and the employee list moves to the employee.
     PeriodTotals pageTotals(double cracha)
     {
-        labels.start = DateText(start);
-        labels.end = DateText(end);
+        ponto->period = {start, end};
         Cursor &list = data.dm().tbFuncionario;
         if (!list.locate("Cracha", {cracha}))
             return {};
@@ -56,7 +54,7 @@ public:
 
     QDate start, end;
     DataFixture data;
-    PeriodLabels labels;
+    TotalsRow labels;
     std::unique_ptr<TDmPonto> ponto;
 
 private:

@@ -90,8 +90,7 @@ private slots:
     void espelhoPreviewsTheCurrentEmployeeOverTheAttendancePeriod()
     {
         World w;
-        w.month.labels.start = "01/04/2024";
-        w.month.labels.end = "15/04/2024";
+        w.month.ponto->period = {QDate(2024, 4, 1), QDate(2024, 4, 15)};
         TfrEspelhoPonto espelho(*w.month.ponto);
         espelho.show();
         QCOMPARE(espelho.dtInicio->date(), QDate(2024, 4, 1));

@@ -113,13 +113,9 @@ EmployeeSelection MonthOutputWindow::selecao() const
 
 void MonthOutputWindow::showEvent(QShowEvent *event)
 {
-    // The attendance period shown on the main window.
-    if (const AttendanceView *view = ponto_.view) {
-        const auto start = TryParseDate(view->periodStartText());
-        const auto end = TryParseDate(view->periodEndText());
-        if (start && end)
-            setPeriodo(ValueToDate(*start), ValueToDate(*end));
-    }
+    // The attendance period of the attendance page.
+    if (ponto_.period.hasDays())
+        setPeriodo(ponto_.period.start, ponto_.period.end);
     frFiltroFuncionarioProcura->LimpaFiltro();
     if (rbFuncionarioAtual) {
         rbFuncionarioAtual->setChecked(true);

@@ -21,6 +21,10 @@ TDmPonto::TDmPonto(TDmCadastro &cadastro)
       tbAux(cadastro.dbCadastro, "tbAux", "Ponto")
 {
     instance = this;
+    // Ponto holds every employee's every day: its views list only what a
+    // range (the period of one employee) or a key search asks for.
+    for (Cursor *c : tableCursors())
+        c->listsOnRequest = true;
     declareFields();
 }
 
@@ -352,11 +356,14 @@ void TDmPonto::AtualizaPeriodo()
         const double badge = employee["Cracha"].asFloat();
         // Fill pass, without evaluating, in one durable commit.
         tbPonto.OnCalcFields = nullptr;
+        bool complete = false;
         {
             BatchScope batch(cadastro.dbCadastro);
             tbPonto.setRange({badge, start}, {badge, end});
             tbPonto.first();
-            for (QDate d = start; d <= end; d = d.addDays(1)) {
+            // One record per day and key: a full view has every day already.
+            complete = tbPonto.recordCount() == start.daysTo(end) + 1;
+            for (QDate d = start; !complete && d <= end; d = d.addDays(1)) {
                 if (tbPonto.isEmpty() || tbPonto["DtPonto"].asDate() != d) {
                     int code = 0;
                     if (cadastro.GetHorario(d, badge)) {
@@ -377,7 +384,8 @@ void TDmPonto::AtualizaPeriodo()
             batch.commit();
         }
         tbPonto.OnCalcFields = tbAux.OnCalcFields;
-        tbPonto.refresh();
+        if (!complete)
+            tbPonto.refresh();
         tbPonto.first();
 
         // Totals pass: each day evaluated once.

@@ -327,6 +327,8 @@ void Cursor::close()
     recordCache_.clear();
     readAhead_ = ReadAhead{};
     rows_.clear();
+    requested_.clear();
+    wide_ = WideListing{};
     rowPos_.clear();
     rowPosValid_ = false;
     queryRows_.clear();
@@ -443,15 +445,36 @@ void Cursor::materialize(bool readAhead)
         return;
     }
     readAhead_.clear();
+    if (restoreWideListing())
+        return;
+    const bool onRequest = onRequestView();
+    if (onRequest && requested_.empty()) {
+        seenWrites_ = table_->writeCount;
+        return;
+    }
     const bool callback = filtered_ && OnFilterRecord;
+    const std::vector<Field *> filterFields = callback ? filterFieldList() : std::vector<Field *>();
     // A ranged view (one employee's period, a detail of its master) is read
     // whole in the same statement that lists it: one pass over the index
     // instead of a lookup by row id for every record the cursor then visits.
     readAhead = readAhead && (hasRange_ || master_) && !callback && !cacheRecords && !dataColumnsSql_.isEmpty();
     std::vector<std::pair<QVariant, FieldType>> binds;
+    QString where = whereSql(binds);
+    if (onRequest) {
+        QStringList marks;
+        for (qint64 id : requested_) {
+            marks << "?";
+            binds.emplace_back(QVariant(id), FieldType::Integer);
+        }
+        where += (where.isEmpty() ? " WHERE " : " AND ") + QString("rowid IN (%1)").arg(marks.join(", "));
+    }
+    QString columns;
+    if (readAhead)
+        columns = ", " + dataColumnsSql_;
+    for (Field *f : filterFields)
+        columns += ", " + quoteIdent(f->name());
     const QString sql = QString("SELECT rowid%1 FROM %2%3 ORDER BY %4")
-                            .arg(readAhead ? ", " + dataColumnsSql_ : QString(), quoteIdent(table_->name()),
-                                 whereSql(binds), orderSql());
+                            .arg(columns, quoteIdent(table_->name()), where, orderSql());
     // Kept prepared: moving a range runs the same text again. A filter
     // handler may move this cursor's view, so its runs get their own.
     std::unique_ptr<SqlStatement> ownStatement;
@@ -471,9 +494,10 @@ void Cursor::materialize(bool readAhead)
     for (size_t i = 0; i < binds.size(); ++i)
         s.bindField(int(i) + 1, binds[i].first, binds[i].second);
     const std::vector<Field *> &data = fieldLists().data;
+    std::vector<QVariant> filterRecord(filterFields.empty() ? 0 : fields_.size());
     while (s.step()) {
         const qint64 id = s.int64(0);
-        if (callback && !passesCallbackFilter(id))
+        if (callback && !passesCallbackFilter(id, filterFields.empty() ? nullptr : &s, &filterRecord))
             continue;
         rows_.push_back(id);
         if (readAhead && readAhead_.ids.size() < kReadAheadLimit) {
@@ -486,16 +510,75 @@ void Cursor::materialize(bool readAhead)
             readAhead_.ids.push_back(id);
         }
     }
+    if (onRequest)
+        requested_ = rows_;
     seenWrites_ = table_->writeCount;
     readAhead_.writes = table_->writeCount;
 }
 
-bool Cursor::passesCallbackFilter(qint64 rowid)
+bool Cursor::restoreWideListing()
+{
+    if (!wide_.valid)
+        return false;
+    const bool narrowed = filtered_ && filterExpr_;
+    if (narrowed)
+        return false;
+    wide_.valid = false;
+    if (wide_.filterText != filterText_ || wide_.filtered != filtered_ || wide_.writes != table_->writeCount)
+        return false;
+    rows_ = std::move(wide_.rows);
+    wide_.rows.clear();
+    seenWrites_ = table_->writeCount;
+    return true;
+}
+
+void Cursor::setFilterFields(const QString &fields)
+{
+    filterFields_ = fields.split(';', Qt::SkipEmptyParts);
+}
+
+std::vector<Field *> Cursor::filterFieldList() const
+{
+    std::vector<Field *> out;
+    for (const QString &name : filterFields_) {
+        Field *f = findField(name);
+        if (!f || f->kind() != FieldKind::Data)
+            return {};   // not a stored field: the callback gets the whole record
+        out.push_back(f);
+    }
+    return out;
+}
+
+void Cursor::listRequested(std::vector<qint64> ids)
+{
+    requested_ = std::move(ids);
+    materialize(false);
+}
+
+bool Cursor::rowStored(qint64 rowid) const
+{
+    SqlStatement s(table_->connection(), QString("SELECT 1 FROM %1 WHERE rowid = ?").arg(quoteIdent(table_->name())));
+    s.bind(1, QVariant(rowid));
+    return s.step();
+}
+
+bool Cursor::passesCallbackFilter(qint64 rowid, const SqlStatement *listing, std::vector<QVariant> *record)
 {
     if (!(filtered_ && OnFilterRecord))
         return true;
-    std::vector<QVariant> candidate(fields_.size());
-    loadRecord(rowid, candidate);
+    std::vector<QVariant> whole;
+    std::vector<QVariant> &candidate = listing && record ? *record : whole;
+    if (listing && record) {
+        // Only the fields the callback reads, from the listing itself.
+        int column = 1;
+        for (const QString &name : filterFields_) {
+            Field *f = findField(name);
+            listing->readField(column++, f->type_, candidate[size_t(f->index_)]);
+        }
+    } else {
+        candidate.resize(fields_.size());
+        loadRecord(rowid, candidate);
+    }
     std::swap(candidate, buffer_);
     const DataSetState saved = state_;
     bool accept = true;
@@ -678,6 +761,7 @@ void Cursor::setIndexName(const QString &name)
     }
     indexName_ = name;
     indexFieldNames_.clear();
+    wide_.valid = false;
     if (active())
         reloadView(true);
 }
@@ -689,6 +773,7 @@ void Cursor::setIndexFieldNames(const QString &fields)
     indexFieldNames_ = fields;
     if (fields.isEmpty())
         indexName_.clear();
+    wide_.valid = false;
     if (active())
         reloadView(true);
 }
@@ -700,6 +785,8 @@ void Cursor::setRange(const QVariantList &start, const QVariantList &end)
     hasRange_ = true;
     rangeStart_ = start;
     rangeEnd_ = end;
+    requested_.clear();
+    wide_.valid = false;
     if (active())
         reloadView(false);
 }
@@ -711,6 +798,8 @@ void Cursor::cancelRange()
     hasRange_ = false;
     rangeStart_.clear();
     rangeEnd_.clear();
+    requested_.clear();
+    wide_.valid = false;
     if (active())
         reloadView(false);
 }
@@ -720,6 +809,11 @@ void Cursor::setFilter(const QString &expression)
     auto parsed = std::make_shared<FilterExpression>(FilterExpression::parse(expression));
     if (active())
         checkBrowseMode();
+    // Narrowing a listed view to a key (the recalculation of one employee):
+    // its listing is kept, so that lifting the narrowing costs no listing.
+    const bool narrowing = active() && !isQuery_ && filtered_ && !filterExpr_ && !parsed->tests.empty();
+    if (narrowing && seenWrites_ == table_->writeCount)
+        wide_ = WideListing{rows_, filterText_, filtered_, seenWrites_, true};
     filterText_ = expression;
     filterExpr_ = parsed->tests.empty() ? nullptr : parsed;
     if (active() && filtered_)
@@ -730,6 +824,9 @@ void Cursor::setFiltered(bool f)
 {
     if (active())
         checkBrowseMode();
+    // As data-aware tables do: switching the filter on when it is on changes nothing.
+    if (active() && f == filtered_)
+        return;
     filtered_ = f;
     if (active())
         reloadView(false);
@@ -764,6 +861,7 @@ void Cursor::masterChanged()
     hasRange_ = true;
     rangeStart_ = key;
     rangeEnd_ = key;
+    wide_.valid = false;
     reloadView(false);
 }
 
@@ -771,6 +869,7 @@ void Cursor::refresh()
 {
     requireActive();
     checkBrowseMode();
+    wide_.valid = false;
     if (isQuery_)
         loadQueryRows();
     reloadView(true);
@@ -911,6 +1010,17 @@ bool Cursor::locate(const QString &fields, const QVariantList &values, int optio
 {
     checkBrowseMode();
     const auto candidates = matchingRows(fields.split(';', Qt::SkipEmptyParts), values, options);
+    if (onRequestView() && !candidates.empty()) {
+        // The rows found become the view (unless the filter hides them all).
+        std::vector<qint64> before = requested_;
+        listRequested(candidates);
+        if (rows_.empty()) {
+            listRequested(std::move(before));
+            positionOn(currentRowId_);
+            return false;
+        }
+        notifyData();
+    }
     int best = -1;
     for (qint64 id : candidates) {
         const int p = positionOf(id);
@@ -960,7 +1070,21 @@ void Cursor::findNearest(const QVariantList &values)
     for (size_t i = 0; i < binds.size(); ++i)
         s.bindField(int(i) + 1, binds[i].first, binds[i].second);
     int best = -1;
-    while (s.step()) {
+    const bool onRequest = onRequestView();
+    if (onRequest) {
+        // The first record at or after the key becomes the view.
+        std::vector<qint64> found;
+        while (found.empty() && s.step()) {
+            listRequested({s.int64(0)});
+            if (!rows_.empty())
+                found = rows_;
+        }
+        if (found.empty())
+            listRequested({});
+        notifyData();
+        best = rows_.empty() ? -1 : 0;
+    }
+    while (!onRequest && s.step()) {
         const int p = positionOf(s.int64(0));
         if (p >= 0) {
             best = p;
@@ -1032,13 +1156,22 @@ bool Cursor::bookmarkValid(Bookmark b) const
     if (b == kNoBookmark || !active())
         return false;
     const qint64 id = isQuery_ ? b - 1 : b;
-    return std::find(rows_.begin(), rows_.end(), id) != rows_.end();
+    if (std::find(rows_.begin(), rows_.end(), id) != rows_.end())
+        return true;
+    // An on-request view reaches every stored record by its bookmark.
+    return onRequestView() && rowStored(id);
 }
 
 void Cursor::gotoBookmark(Bookmark b)
 {
     checkBrowseMode();
     const qint64 id = isQuery_ ? b - 1 : b;
+    if (b != kNoBookmark && onRequestView() && positionOf(id) < 0 && rowStored(id)) {
+        std::vector<qint64> ids = requested_;
+        ids.push_back(id);
+        listRequested(std::move(ids));
+        notifyData();
+    }
     const int p = b == kNoBookmark ? -1 : positionOf(id);
     if (p < 0)
         throw EngineError(QString("%1: Record not found").arg(name_), EngineError::NotFound);
@@ -1270,6 +1403,11 @@ void Cursor::post()
     state_ = DataSetState::Browse;
     modified_ = false;
     if (reload) {
+        // An on-request view shows the record posted; a new one takes the
+        // place of the rows asked for before, so that a run of inserts lists
+        // one row each time.
+        if (onRequestView() && std::find(requested_.begin(), requested_.end(), currentRowId_) == requested_.end())
+            requested_ = {currentRowId_};
         // A run of posts re-lists the view each time: reading the records
         // ahead would be wasted by the next post.
         materialize(false);

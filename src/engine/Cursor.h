@@ -5,7 +5,10 @@
 // data modules keep their rules.
 //
 // Method. Opening or re-ordering a cursor lists the row ids of its view in
-// index order (one SQL statement); the current record is read by row id when
+// index order (one SQL statement); a cursor that lists on request lists
+// nothing until a range, a master or a key search asks for rows, so that
+// opening it over a table that grows with the years costs nothing. The
+// current record is read by row id when
 // the cursor moves, so a cursor over a large table stays cheap and always
 // shows the stored values. Lookup fields are read by key at the same time and
 // the OnCalcFields handler fills the calculated fields. Every post and delete
@@ -74,6 +77,15 @@ public:
     // Set when OnCalcFields assigns every calculated field on every call:
     // the fields are then not emptied before it runs.
     bool calcFieldsAllAssigned = false;
+    // Without a range or a master the view holds only the rows asked for: it
+    // opens empty, a key search (locate, findKey, findNearest) or a bookmark
+    // puts the rows it reaches into it, and a post the record posted. Set
+    // before opening, on cursors over tables nobody browses whole.
+    bool listsOnRequest = false;
+    // The only stored fields the filter callback reads ("Nome;DtRescisao"):
+    // the listing reads them with the row ids instead of every record by row
+    // id. Empty: the callback sees the whole record.
+    void setFilterFields(const QString &fields);
 
     // --- open / close
     void open();
@@ -200,9 +212,18 @@ private:
     bool viewKeyChanged() const;
     void bindFields();
     void materialize(bool readAhead = true);   // lists the row ids of the view (and reads a ranged one)
+    bool onRequestView() const { return listsOnRequest && !hasRange_ && !isQuery_; }
+    // Puts the rows a request reached into an on-request view (listed in order, filter applied).
+    void listRequested(std::vector<qint64> ids);
+    bool rowStored(qint64 rowid) const;
+    bool restoreWideListing();
     QString orderSql() const;
     QString whereSql(std::vector<std::pair<QVariant, FieldType>> &binds) const;
-    bool passesCallbackFilter(qint64 rowid);
+    // `listing`: the listing statement, holding the filter fields after the row
+    // id (see setFilterFields), read into `record` (all other fields empty).
+    bool passesCallbackFilter(qint64 rowid, const SqlStatement *listing = nullptr,
+                              std::vector<QVariant> *record = nullptr);
+    std::vector<Field *> filterFieldList() const;   // empty when the callback reads the whole record
     // `position`: the record's place in the view, when known (finds it among the records read ahead).
     void loadRecord(qint64 rowid, std::vector<QVariant> &buffer, int position = -1);
     void computeLookups(std::vector<QVariant> &buffer);
@@ -245,6 +266,18 @@ private:
     std::vector<Cursor *> details_;
 
     std::vector<qint64> rows_;           // row ids of the view in order (query: row numbers)
+    std::vector<qint64> requested_;      // on-request view without range: the rows asked for
+    QStringList filterFields_;           // the fields the filter callback reads; empty: all
+    // The listing of the view before a filter narrowed it to one key
+    // ("Cracha=5"): lifting the narrowing takes it back unless the table was
+    // written, the view re-ordered or refreshed meanwhile.
+    struct WideListing {
+        std::vector<qint64> rows;
+        QString filterText;
+        bool filtered = false;
+        quint64 writes = 0;
+        bool valid = false;
+    } wide_;
     std::unordered_map<qint64, int> rowPos_;
     bool rowPosValid_ = false;
     int pos_ = -1;

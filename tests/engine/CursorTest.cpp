@@ -885,3 +885,113 @@ TEST_F(CursorTest, CalculatedValuesTakenBeforeAMoveKeepTheirValue)
     EXPECT_EQ(row[size_t(half.index())], QVariant(0.5));
     EXPECT_THROW(c.setCalculatedValue(half, 2.0), EngineError);   // only inside the calculation
 }
+
+// A view that lists on request opens empty and shows only what a range, a
+// key search, a bookmark or a post reached.
+TEST_F(CursorTest, ViewListingOnRequestShowsOnlyWhatWasAskedFor)
+{
+    for (int code : {10, 20, 30, 40})
+        addCargo(code, QString("Cargo %1").arg(code));
+    Cursor all(db, "all", "Cargo");
+    all.open();
+    all.findKey({30});
+    const Bookmark thirty = all.getBookmark();
+
+    Cursor c(db, "c", "Cargo");
+    c.listsOnRequest = true;
+    c.open();
+    EXPECT_TRUE(c.isEmpty());
+    EXPECT_TRUE(c.eof());
+
+    EXPECT_TRUE(c.findKey({20}));
+    EXPECT_EQ(column(c, "CodCargo"), QList<int>({20}));
+    EXPECT_FALSE(c.findKey({25}));
+    EXPECT_EQ(c["CodCargo"].asInteger(), 20) << "a failed search leaves the view as it was";
+    EXPECT_TRUE(c.locate("DescCargo", {"cargo 40"}, loCaseInsensitive));
+    EXPECT_EQ(column(c, "CodCargo"), QList<int>({40}));
+    c.findNearest({25});
+    EXPECT_EQ(column(c, "CodCargo"), QList<int>({30}));
+
+    EXPECT_TRUE(c.bookmarkValid(thirty));
+    c.findKey({10});
+    c.gotoBookmark(thirty);
+    EXPECT_EQ(c["CodCargo"].asInteger(), 30);
+    EXPECT_EQ(column(c, "CodCargo"), QList<int>({10, 30}));
+
+    // A new record is shown once posted, and stays there after an edit.
+    c.append();
+    c["CodCargo"].setAsFloat(50);
+    c["DescCargo"].setAsString("Novo");
+    c.post();
+    EXPECT_EQ(c["CodCargo"].asInteger(), 50);
+    EXPECT_EQ(c.recordCount(), 1);
+    c.edit();
+    c["CodCargo"].setAsFloat(55);
+    c.post();
+    EXPECT_EQ(column(c, "CodCargo"), QList<int>({55}));
+
+    c.setRange({20}, {40});
+    EXPECT_EQ(column(c, "CodCargo"), QList<int>({20, 30, 40}));
+    c.cancelRange();
+    EXPECT_TRUE(c.isEmpty());
+    c.setRange({0}, {1});
+    c.close();
+    c.open();
+    EXPECT_TRUE(c.isEmpty()) << "a range kept across a reopen lists as before";
+    c.cancelRange();
+    c.findKey({20});
+    c.refresh();
+    EXPECT_EQ(column(c, "CodCargo"), QList<int>({20}));
+}
+
+// The filter callback reads only the fields it names, from the listing; a
+// filter that narrows the view to one key and is lifted again gives back the
+// listing it narrowed, unless the table was written meanwhile.
+TEST_F(CursorTest, FilterCallbackReadsItsFieldsAndNarrowingKeepsTheWideListing)
+{
+    Cursor f(db, "f", "Funcionario");
+    f.open();
+    for (int badge = 1; badge <= 6; ++badge) {
+        f.append();
+        f["Cracha"].setAsFloat(badge);
+        f["CodEmpresa"].setAsInteger(1);
+        f["Nome"].setAsString(QString("N%1").arg(badge));
+        f["Registro"].setAsString("R");
+        f.post();
+    }
+    int calls = 0;
+    bool sawOtherField = false;
+    f.OnFilterRecord = [&](Cursor &c, bool &accept) {
+        ++calls;
+        sawOtherField |= !c["Registro"].isNull();
+        accept = c["Nome"].asString() != "N3";
+    };
+    f.setFilterFields("Nome");
+    f.setFiltered(true);
+    EXPECT_EQ(column(f, "Cracha"), QList<int>({1, 2, 4, 5, 6}));
+    EXPECT_FALSE(sawOtherField) << "the callback was given a field it does not read";
+    EXPECT_EQ(f["Registro"].asString(), "R") << "the current record is whole";
+
+    calls = 0;
+    f.setFiltered(true);
+    EXPECT_EQ(calls, 0) << "switching on a filter that is on lists nothing";
+    f.setFilter("Cracha=5");
+    EXPECT_EQ(column(f, "Cracha"), QList<int>({5}));
+    EXPECT_EQ(calls, 1);
+    f.setFilter(QString());
+    EXPECT_EQ(column(f, "Cracha"), QList<int>({1, 2, 4, 5, 6}));
+    EXPECT_EQ(calls, 1) << "lifting the narrowing listed the table again";
+
+    // Written while narrowed: the lifted view is listed anew.
+    f.setFilter("Cracha=5");
+    f.edit();
+    f["Nome"].setAsString("N3");
+    f.post();
+    calls = 0;
+    f.setFilter(QString());
+    EXPECT_EQ(column(f, "Cracha"), QList<int>({1, 2, 4, 6}));
+    EXPECT_EQ(calls, 6);
+    // A refresh always lists anew.
+    f.refresh();
+    EXPECT_EQ(calls, 12);
+}

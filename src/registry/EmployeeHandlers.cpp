@@ -134,6 +134,7 @@ void installEmployeeHandlers(TDmCadastro &dm)
     f.BeforeDelete = tbFuncionarioBeforeDelete;
     f.OnPostError = tbFuncionarioPostError;
     f.OnFilterRecord = [&dm](Cursor &c, bool &accept) { tbFuncionarioFilterRecord(dm, c, accept); };
+    f.setFilterFields(QStringLiteral("Nome;DtRescisao"));   // all that the visibility rule reads
     f.setFiltered(true);
     f.AfterScroll = [&dm](Cursor &c) { tbFuncionarioAfterScroll(dm, c); };
     f.OnCalcFields = tbFuncionarioCalcFields;

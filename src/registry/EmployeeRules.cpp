@@ -7,8 +7,14 @@ bool employeeVisible(const QString &nome, const QDate &dtRescisao, const QString
                      const QDate &periodStart)
 {
     // Letter case and accents both ignored: "mar" finds "Márcia", as the
-    // name index orders them.
-    if (!searchText.isEmpty() && !foldForCompare(nome).contains(foldForCompare(searchText)))
+    // name index orders them. Called for every row of the list: the search
+    // text is folded again only when it changes.
+    static QString foldedFrom, folded;
+    if (searchText != foldedFrom) {
+        folded = foldForCompare(searchText);
+        foldedFrom = searchText;
+    }
+    if (!searchText.isEmpty() && !foldForCompare(nome).contains(folded))
         return false;
     if (!showDismissed && dtRescisao.isValid() && periodStart.isValid() && periodStart > dtRescisao)
         return false;

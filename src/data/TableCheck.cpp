@@ -119,6 +119,8 @@ int TfrmCheckTable::CheckTable(const QString &fileNameIn, bool createIfMissing, 
         // A table this program already has open opened fine: there is nothing
         // to repair, and it cannot be held exclusively for a restructure.
         try {
+            // First the log of a run that was killed, whatever follows reads the file.
+            TableFile::settleLeftoverLog(fileName);
             TableFile probe(fileName, true);
         } catch (const EngineError &e) {
             if (e.kind() == EngineError::Locked)

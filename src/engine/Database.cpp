@@ -88,9 +88,9 @@ std::shared_ptr<OpenTable> Database::acquire(const QString &tableName)
     if (it != open_.end())
         return it->second;
     auto t = std::make_shared<OpenTable>();
-    t->file = std::make_unique<TableFile>(tableFilePath(tableName), false, vfs_);
-    if (exclusiveLocking_)
-        t->connection().exec("PRAGMA locking_mode=EXCLUSIVE");
+    // The program's own connection keeps every table to itself and commits
+    // through a write-ahead log: one data sync per commit.
+    t->file = std::make_unique<TableFile>(tableFilePath(tableName), false, vfs_, exclusiveLocking_);
     const QString &password = t->definition().attributes.password;
     if (!password.isEmpty() && !sessionPasswords().contains(password))
         throw EngineError(QString("Table %1 is encrypted and no password of the session opens it").arg(tableName));
@@ -142,6 +142,7 @@ void Database::beginBatch()
 
 void Database::aboutToWrite(OpenTable &table)
 {
+    table.file->prepareForWrite();
     if (!batch_)
         return;
     for (const auto &t : batchTables_)

@@ -76,13 +76,16 @@ public:
     void commitBatch();
     void rollbackBatch();
     bool inBatch() const { return batch_; }
-    // Called by writers before touching a table: opens its batch transaction when one is running.
+    // Called by writers before touching a table: prepares its journal and
+    // opens its batch transaction when one is running.
     void aboutToWrite(OpenTable &table);
 
     // Keeps the file lock of every table once taken, instead of taking and
     // dropping it around each statement: no other connection can use the
     // tables meanwhile, and reads no longer cost a lock and a file check each.
     // For the program's own connection; applies to tables opened afterwards.
+    // The tables written are then written through a write-ahead log (one
+    // data sync per commit), folded back into each file when it is closed.
     void setExclusiveLocking(bool on) { exclusiveLocking_ = on; }
     bool exclusiveLocking() const { return exclusiveLocking_; }
 

@@ -16,7 +16,9 @@
 // has the folding collation (indexes created with it cannot be used or
 // updated on a connection that lacks it) and the durability settings:
 // synchronous=EXTRA with the rollback journal makes every committed post
-// survive a crash or power loss once the commit has returned.
+// survive a crash or power loss once the commit has returned. The program's
+// own connection switches its tables to a write-ahead log (TableFile), where
+// synchronous=FULL gives the same guarantee with one sync per commit.
 
 namespace {
 

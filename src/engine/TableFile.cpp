@@ -281,11 +281,18 @@ QString TableFile::createIndexSql(const QString &table, const IndexDef &ix)
              cols.join(", "));
 }
 
-TableFile::TableFile(const QString &path, bool exclusive, const QString &vfs) : path_(path)
+TableFile::TableFile(const QString &path, bool exclusive, const QString &vfs, bool writeAheadLog) : path_(path)
 {
     if (!QFileInfo::exists(path))
         throw EngineError(QString("Table file %1 does not exist").arg(path), EngineError::NotFound);
     conn_ = std::make_unique<SqlConnection>(path, SqlConnection::Mode::ReadWrite, vfs);
+    if (writeAheadLog) {
+        // Exclusive locking before the first read: the log's index then lives
+        // in this process's memory, without a shared-memory file, and a log
+        // left by a killed run is recovered from the log file alone.
+        conn_->exec("PRAGMA locking_mode=EXCLUSIVE");
+        logOnWrite_ = true;
+    }
     if (exclusive) {
         // A table held by this program's own connection (or another program)
         // will not be free in a moment: say so at once instead of waiting.
@@ -305,10 +312,65 @@ TableFile::TableFile(const QString &path, bool exclusive, const QString &vfs) : 
         throw EngineError(QString("Table file %1 is damaged or not a table file: %2").arg(path, e.message()),
                           EngineError::Corrupt);
     }
-    checkFileSize(*conn_, path);
+    if (logOnWrite_) {
+        // A file left in WAL mode by a killed run: its log was just recovered.
+        SqlStatement mode(*conn_, "PRAGMA journal_mode");
+        if (mode.step() && mode.text(0).compare("wal", Qt::CaseInsensitive) == 0) {
+            writeAheadLog_ = true;
+            conn_->exec("PRAGMA synchronous=FULL");
+        }
+    }
+    // Pages still in a recovered log are not in the file yet.
+    if (!writeAheadLog_)
+        checkFileSize(*conn_, path);
 }
 
-TableFile::~TableFile() = default;
+void TableFile::prepareForWrite()
+{
+    if (!logOnWrite_ || writeAheadLog_)
+        return;
+    // Switched at the first write, so that a run that only reads leaves the
+    // file untouched.
+    try {
+        SqlStatement mode(*conn_, "PRAGMA journal_mode=WAL");
+        writeAheadLog_ = mode.step() && mode.text(0).compare("wal", Qt::CaseInsensitive) == 0;
+    } catch (const EngineError &e) {
+        // A file that cannot be written keeps its rollback journal (and the write fails on its own).
+        if (e.kind() != EngineError::ReadOnly)
+            throw;
+    }
+    logOnWrite_ = writeAheadLog_;
+    // FULL syncs the log at every commit: one data sync per commit, a post
+    // on disk when it returns; the table file is synced at checkpoints.
+    if (writeAheadLog_)
+        conn_->exec("PRAGMA synchronous=FULL");
+}
+
+TableFile::~TableFile()
+{
+    // Checkpoints the log into the file and removes it: the file at rest is
+    // self-contained, as a copy of the folder expects. When this fails (the
+    // disk went away) the log stays and the next open recovers it.
+    if (writeAheadLog_ && conn_)
+        sqlite3_exec(conn_->handle(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+}
+
+void TableFile::settleLeftoverLog(const QString &path, const QString &vfs)
+{
+    // Bytes 18 and 19 of an SQLite file are 2 while it is in WAL mode.
+    QFile file(path);
+    const bool walHeader = file.open(QIODevice::ReadOnly) && file.read(20).mid(18, 2) == QByteArray("\x02\x02", 2);
+    file.close();
+    if (!walHeader && !QFileInfo::exists(path + "-wal"))
+        return;
+    // Under exclusive locking the log is recovered from the log file alone
+    // (no shared-memory file); leaving WAL mode checkpoints the committed
+    // transactions into the file and removes the log.
+    SqlConnection c(path, SqlConnection::Mode::ReadWrite, vfs);
+    sqlite3_busy_timeout(c.handle(), 0);
+    c.exec("PRAGMA locking_mode=EXCLUSIVE");
+    c.exec("PRAGMA journal_mode=DELETE");
+}
 
 void TableFile::readDefinition()
 {

@@ -29,8 +29,20 @@ public:
     // Opens an existing table file; throws EngineError (Corrupt when it is not
     // a readable table file, Locked when another program holds it exclusively).
     // exclusive: keeps other connections out until the object is destroyed.
-    explicit TableFile(const QString &path, bool exclusive = false, const QString &vfs = {});
+    // writeAheadLog: holds the file for this connection alone from the first
+    // read and, from the first write on, commits through a write-ahead log:
+    // one data sync per commit (the log's index in this process's memory,
+    // the log in "<Name>.DAT-wal"); the file goes back to a self-contained
+    // rollback-journal file when closed.
+    explicit TableFile(const QString &path, bool exclusive = false, const QString &vfs = {},
+                       bool writeAheadLog = false);
     ~TableFile();
+
+    // Folds the write-ahead log left beside a table file by a run that was
+    // killed into the file, and leaves it a self-contained rollback-journal
+    // file, before anything reads, copies or renames it. Nothing to do for a
+    // file closed cleanly. Throws EngineError when the file cannot be opened.
+    static void settleLeftoverLog(const QString &path, const QString &vfs = {});
 
     // Creates a new, empty table file (the folder must exist). The table is
     // named after the file unless `tableName` is given (a file being built
@@ -46,6 +58,9 @@ public:
     // as "<Name>.DAT.damaged". Returns the number of rows salvaged.
     static qint64 salvage(const QString &path, const TableDefinition *fallback, const StepProgress &progress,
                           const QString &vfs = {});
+
+    // Called before every write of the table's connection (see writeAheadLog).
+    void prepareForWrite();
 
     const QString &path() const { return path_; }
     const QString &tableName() const { return tableName_; }
@@ -78,5 +93,7 @@ private:
     QString path_;
     QString tableName_;
     std::unique_ptr<SqlConnection> conn_;
+    bool logOnWrite_ = false;      // to be switched to a write-ahead log at the first write
+    bool writeAheadLog_ = false;   // in WAL mode now: back to a rollback journal when closed
     TableDefinition def_;
 };

@@ -27,8 +27,13 @@ struct DetachedConnectHandler {
 
 void renameIfPresent(const QString &folder, const QString &from, const QString &to)
 {
-    if (QFileInfo::exists(folder + from))
-        QFile::rename(folder + from, folder + to);
+    if (!QFileInfo::exists(folder + from))
+        return;
+    QFile::rename(folder + from, folder + to);
+    // A log left by a run that was killed goes with its file.
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")})
+        if (QFileInfo::exists(folder + from + suffix))
+            QFile::rename(folder + from + suffix, folder + to + suffix);
 }
 
 } // namespace

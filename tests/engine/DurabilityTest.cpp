@@ -16,6 +16,10 @@
 // The kill tests fork a child that posts record after record (or batch after
 // batch) and reports each post that returned through a pipe; the parent kills
 // it with SIGKILL somewhere in the run and checks what the file kept.
+//
+// Each test runs with both journals: the rollback journal of an ordinary
+// connection and the write-ahead log of the program's own connection
+// (exclusive locking), which must sync once per commit.
 #include "data/Schema.h"
 #include "engine/Cursor.h"
 #include "engine/Database.h"
@@ -57,6 +61,8 @@ struct FaultState {
     bool fired = false;
     // Commit audit, counted while armed or not.
     bool mainDirty = false;       // the table file was written and not synced since
+    bool logDirty = false;        // the write-ahead log was written and not synced since
+    int syncs = 0;                // every sync of any file
     int journalDeletes = 0;
     int journalDeletesUnsynced = 0;   // journal removed without syncing its folder
 };
@@ -66,6 +72,7 @@ struct FaultFile {
     sqlite3_file base;            // must come first: SQLite sees this
     sqlite3_file *real;           // the wrapped file, allocated right after this struct
     bool mainDb;
+    bool log;                     // a write-ahead log
 };
 
 sqlite3_vfs *realVfs()
@@ -101,6 +108,8 @@ int fWrite(sqlite3_file *f, const void *buf, int n, sqlite3_int64 off)
     const int rc = realOf(f)->pMethods->xWrite(realOf(f), buf, n, off);
     if (rc == SQLITE_OK && reinterpret_cast<FaultFile *>(f)->mainDb)
         g_fault.mainDirty = true;
+    if (rc == SQLITE_OK && reinterpret_cast<FaultFile *>(f)->log)
+        g_fault.logDirty = true;
     return rc;
 }
 int fTruncate(sqlite3_file *f, sqlite3_int64 size)
@@ -115,8 +124,11 @@ int fSync(sqlite3_file *f, int flags)
     if (injectFault(FaultOp::Sync))
         return SQLITE_IOERR_FSYNC;
     const int rc = realOf(f)->pMethods->xSync(realOf(f), flags);
+    ++g_fault.syncs;
     if (rc == SQLITE_OK && reinterpret_cast<FaultFile *>(f)->mainDb)
         g_fault.mainDirty = false;
+    if (rc == SQLITE_OK && reinterpret_cast<FaultFile *>(f)->log)
+        g_fault.logDirty = false;
     return rc;
 }
 int fFileSize(sqlite3_file *f, sqlite3_int64 *size) { return realOf(f)->pMethods->xFileSize(realOf(f), size); }
@@ -159,6 +171,7 @@ int vOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int 
     auto *ff = reinterpret_cast<FaultFile *>(f);
     ff->real = reinterpret_cast<sqlite3_file *>(ff + 1);
     ff->mainDb = flags & SQLITE_OPEN_MAIN_DB;
+    ff->log = flags & SQLITE_OPEN_WAL;
     ff->real->pMethods = nullptr;
     const int rc = realVfs()->xOpen(realVfs(), name, ff->real, flags, outFlags);
     // SQLite closes a file whose methods are set, even when the open failed.
@@ -401,7 +414,9 @@ TEST_F(DurabilityTest, PostUnderDiskFaultFailsCleanlyAndLosesNothing)
         {"edit, disk gone at write", PostKind::Edit, FaultOp::Write, true},
         {"edit, disk gone at sync", PostKind::Edit, FaultOp::Sync, true},
     };
+    for (const bool programConnection : {false, true})
     for (const FaultCase &fc : cases) {
+        SCOPED_TRACE(programConnection ? "write-ahead log" : "rollback journal");
         int faultsSeen = 0;
         bool reachedEnd = false;
         for (int n = 1; n <= 100 && !reachedEnd; ++n) {
@@ -413,6 +428,7 @@ TEST_F(DurabilityTest, PostUnderDiskFaultFailsCleanlyAndLosesNothing)
                 Database db;
                 db.setDirectory(folder.path());
                 db.setVfs(kFaultVfs);
+                db.setExclusiveLocking(programConnection);
                 Cursor c(db, "tbPonto", "Ponto");
                 c.open();
                 if (fc.kind == PostKind::Edit) {
@@ -460,7 +476,9 @@ TEST_F(DurabilityTest, PostUnderDiskFaultFailsCleanlyAndLosesNothing)
 TEST_F(DurabilityTest, BatchUnderDiskFaultIsAllOrNothing)
 {
     constexpr int kBatch = 40;
+    for (const bool programConnection : {false, true})
     for (FaultOp op : {FaultOp::Write, FaultOp::Sync}) {
+        SCOPED_TRACE(programConnection ? "write-ahead log" : "rollback journal");
         bool reachedEnd = false;
         for (int n = 1; n <= 200 && !reachedEnd; ++n) {
             SCOPED_TRACE(QString("%1 fault at op %2").arg(op == FaultOp::Write ? "write" : "sync").arg(n).toStdString());
@@ -471,6 +489,7 @@ TEST_F(DurabilityTest, BatchUnderDiskFaultIsAllOrNothing)
                 Database db;
                 db.setDirectory(folder.path());
                 db.setVfs(kFaultVfs);
+                db.setExclusiveLocking(programConnection);
                 Cursor c(db, "tbPonto", "Ponto");
                 c.open();
                 armFault(op, n, true);
@@ -532,6 +551,49 @@ TEST_F(DurabilityTest, PostReturnsOnlyOnceItsCommitIsOnDisk)
     }
 }
 
+// The program's connection commits through a write-ahead log: a post
+// returns once the log is synced, with one sync per commit (and the
+// occasional checkpoint); closed cleanly, the table is one self-contained
+// rollback-journal file again.
+TEST_F(DurabilityTest, ProgramConnectionSyncsOncePerCommitAndClosesSelfContained)
+{
+    TempFolder folder;
+    const QString path = freshCopy(folder);
+    constexpr int kPosts = 40;
+    {
+        Database db;
+        db.setDirectory(folder.path());
+        db.setVfs(kFaultVfs);
+        db.setExclusiveLocking(true);
+        Cursor c(db, "tbPonto", "Ponto");
+        c.open();
+        appendPonto(c, kNewKey);   // the first commit creates the log
+        g_fault.syncs = 0;
+        for (int i = 1; i <= kPosts; ++i) {
+            c.append();
+            fillPonto(c, kNewKey + i);
+            c.post();
+            EXPECT_FALSE(g_fault.logDirty) << "post " << i << " returned before its log was synced";
+        }
+        BatchScope batch(db);
+        for (int i = 1; i <= 10; ++i)
+            appendPonto(c, kNewKey + kPosts + i);
+        batch.commit();
+        EXPECT_FALSE(g_fault.logDirty);
+        EXPECT_LE(g_fault.syncs, kPosts + 1 + 3) << "more than one sync per commit (a checkpoint takes three)";
+        EXPECT_TRUE(QFile::exists(path + "-wal"));
+        EXPECT_FALSE(QFile::exists(path + "-shm")) << "exclusive locking needs no shared-memory file";
+    }
+    EXPECT_FALSE(QFile::exists(path + "-wal")) << "the log outlived a clean close";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(20).mid(18, 2), QByteArray("\x01\x01", 2)) << "the file was left in WAL mode";
+    file.close();
+    const FileContents contents = readPontoFile(path);
+    EXPECT_TRUE(contents.integrityOk);
+    EXPECT_EQ(contents.rows.size(), size_t(kBefore + 1 + kPosts + 10));
+}
+
 // ---------------------------------------------------------------- kills
 
 void writeAll(int fd, int value)
@@ -552,12 +614,13 @@ void writeAll(int fd, int value)
 // The child: posts records 1, 2, 3 ... into the Ponto file of `folder`, in
 // batches of `batchSize` when it is above 1, and writes the last key of each
 // post or batch that returned to `fd`. Never returns.
-[[noreturn]] void postUntilKilled(const QString &folder, int fd, int batchSize)
+[[noreturn]] void postUntilKilled(const QString &folder, int fd, int batchSize, bool programConnection)
 {
     int status = 0;
     try {
         Database db;
         db.setDirectory(folder);
+        db.setExclusiveLocking(programConnection);
         Cursor c(db, "tbPonto", "Ponto");
         c.open();
         for (int key = 1; key < 200000;) {
@@ -587,7 +650,8 @@ struct KillResult {
 
 // Runs the child until it has reported `reports` posts (or batches), waits
 // `delay`, kills it, and collects every report it made before dying.
-KillResult killDuringPosts(const QString &folder, int batchSize, int reports, std::chrono::microseconds delay)
+KillResult killDuringPosts(const QString &folder, int batchSize, int reports, std::chrono::microseconds delay,
+                           bool programConnection = false)
 {
     KillResult result;
     int fds[2];
@@ -598,7 +662,7 @@ KillResult killDuringPosts(const QString &folder, int batchSize, int reports, st
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        postUntilKilled(folder, fds[1], batchSize);
+        postUntilKilled(folder, fds[1], batchSize, programConnection);
     }
     ::close(fds[1]);
     if (pid < 0) {
@@ -701,6 +765,34 @@ TEST(DurabilityKillTest, KilledBatchRunKeepsCommittedBatchesAndDropsTheInterrupt
             EXPECT_LE(key, stored) << "record " << key << " out of its batch";
             EXPECT_EQ(row, pontoValues(key)) << "record " << key << " half written: " << describe(row);
         }
+    }
+}
+
+// The program's connection killed in a batch run leaves its write-ahead log
+// beside the table; the next start's table check folds it in: every batch
+// that returned is there, the interrupted one is not, and the check passes.
+TEST(DurabilityKillTest, KilledProgramLeavesALogThatTheCheckFoldsIn)
+{
+    constexpr int kBatch = 31;
+    const KillPoint points[] = {{1, 0}, {3, 1500}, {6, 4000}};
+    for (const KillPoint &kp : points) {
+        SCOPED_TRACE(QString("killed after %1 batches + %2 us").arg(kp.reports).arg(kp.delayUs).toStdString());
+        TempFolder folder;
+        const QString path = folder.file("Ponto.DAT");
+        TableFile::create(path, TableDefinitionOf("Ponto"));
+        const KillResult r =
+            killDuringPosts(folder.path(), kBatch, kp.reports, std::chrono::microseconds(kp.delayUs), true);
+        ASSERT_GE(int(r.confirmed.size()), kp.reports * kBatch);
+        EXPECT_TRUE(QFile::exists(path + "-wal")) << "the killed run left no log to recover";
+        EXPECT_NO_THROW(MakePonto(folder.path(), false, false, nullptr, nullptr));
+        EXPECT_FALSE(QFile::exists(path + "-wal")) << "the check left the log beside the table";
+        const FileContents file = readPontoFile(path);
+        EXPECT_TRUE(file.integrityOk) << file.integrityText.toStdString();
+        for (int k : r.confirmed)
+            EXPECT_EQ(file.rows.count(k), 1u) << "record " << k << " of a committed batch is lost";
+        const int stored = int(file.rows.size());
+        EXPECT_EQ(stored % kBatch, 0) << stored << " records: an interrupted batch was partly kept";
+        EXPECT_TRUE(stored == r.lastConfirmed || stored == r.lastConfirmed + kBatch) << stored;
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -27,6 +28,10 @@ const QStringList kImportOrder = {"Empresa",      "Setor",         "Cargo",     
 
 // The tables kept in the registry window (code and description checks).
 const QStringList kRegistryTables = {"Setor", "Cargo", "CentroCusto", "Departamento", "MotivoAbono"};
+
+// Rows written per transaction: large enough that the commits cost little
+// beside the rows, small enough that a kill loses little.
+constexpr int kImportBatchRows = 1000;
 
 QString tableNameOf(const QString &given)
 {
@@ -289,9 +294,22 @@ int RunImport(CliSession &session, const CommandArgs &args)
         ImportCounts counts;
         {
             TableImporter importer(session, table);
+            // Rows are committed in batches: a refused row is skipped inside
+            // its batch, and a run that is killed loses only the batch in
+            // progress (the counts are printed once every batch is committed).
+            std::optional<BatchScope> batch;
             int n = 0;
-            for (const QJsonValue &row : it->second)
+            for (const QJsonValue &row : it->second) {
+                if (!batch)
+                    batch.emplace(session.cadastro().dbCadastro);
                 importer.importRow(row, ++n, counts);
+                if (n % kImportBatchRows == 0) {
+                    batch->commit();
+                    batch.reset();
+                }
+            }
+            if (batch)
+                batch->commit();
         }
         std::fprintf(stderr, "%s: %d inserted, %d updated", qPrintable(table), counts.inserted, counts.updated);
         if (counts.refused)

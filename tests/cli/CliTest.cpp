@@ -270,6 +270,27 @@ TEST_F(CliTest, ImportRefusesTheRowsTheRegistryWindowsWouldRefuse)
     EXPECT_TRUE(stored["MotivoAbono"].toArray().isEmpty());
 }
 
+// Rows are written in batches: a row refused in the middle of one is
+// reported and skipped, and every row before and after it is kept.
+TEST_F(CliTest, ImportInBatchesKeepsTheRowsAroundARefusedOne)
+{
+    ASSERT_EQ(cli({"check"}).code, 0);
+    constexpr int kRows = 2500, kRefused = 1500;
+    QStringList rows;
+    for (int i = 1; i <= kRows; ++i)
+        rows << (i == kRefused ? QStringLiteral(R"({"Cracha": 5, "HoraPonto1": "08:00"})")
+                               : QString(R"({"Cracha": 5, "DtPonto": "%1", "HoraPonto1": "08:00"})")
+                                     .arg(DateText(QDate(2018, 1, 1).addDays(i))));
+    const CliRun r = import(("{\"Ponto\": [" + rows.join(",\n") + "]}").toUtf8());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QString("Ponto, row %1:").arg(kRefused))) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QString("Ponto: %1 inserted").arg(kRows - 1))) << qPrintable(r.err);
+    const QJsonArray days = cli({"export", "Ponto"}).json().toObject()["Ponto"].toArray();
+    ASSERT_EQ(days.size(), kRows - 1);
+    EXPECT_EQ(days.first().toObject()["DtPonto"].toString(), DateText(QDate(2018, 1, 2)));
+    EXPECT_EQ(days.last().toObject()["DtPonto"].toString(), DateText(QDate(2018, 1, 1).addDays(kRows)));
+}
+
 TEST_F(CliTest, ImportUpdatesARowWhoseKeyExists)
 {
     setUpWeek();

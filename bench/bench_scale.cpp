@@ -595,8 +595,6 @@ QString importFile()
     if (QFileInfo::exists(path))
         return path;
     QJsonObject tables;
-    tables["Empresa"] = QJsonArray{QJsonObject{{"CodEmpresa", 1}, {"CNPJ", "12.345.678/0001-90"},
-                                               {"RazaoSocial", QString::fromUtf8("Metalúrgica São João Ltda.")}}};
     tables["TabelaHorario"] = QJsonArray{QJsonObject{{"CodTabHor", 1}, {"Descricao", "Comercial"},
                                                      {"TolAntEnt", "00:10"}, {"TolApoEnt", "00:10"},
                                                      {"TolAntSai", "00:10"}, {"TolApoSai", "00:10"},

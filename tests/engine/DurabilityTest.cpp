@@ -240,6 +240,15 @@ void armFault(FaultOp op, int n, bool persistent)
 
 void disarmFault() { g_fault.armed = false; }
 
+// A connection on `folder` through the fault layer, with the program's
+// journal (write-ahead log) or an ordinary connection's (rollback journal).
+void openThroughFaults(Database &db, const QString &folder, bool programConnection)
+{
+    db.setDirectory(folder);
+    db.setVfs(kFaultVfs);
+    db.setExclusiveLocking(programConnection);
+}
+
 // ---------------------------------------------------------------- Ponto records
 
 const char *const kCheckedFields[] = {"Cracha",     "DtPonto",     "HoraPonto1",     "HoraPonto2", "HoraPonto3",
@@ -426,9 +435,7 @@ TEST_F(DurabilityTest, PostUnderDiskFaultFailsCleanlyAndLosesNothing)
             bool returned = false;
             {
                 Database db;
-                db.setDirectory(folder.path());
-                db.setVfs(kFaultVfs);
-                db.setExclusiveLocking(programConnection);
+                openThroughFaults(db, folder.path(), programConnection);
                 Cursor c(db, "tbPonto", "Ponto");
                 c.open();
                 if (fc.kind == PostKind::Edit) {
@@ -487,9 +494,7 @@ TEST_F(DurabilityTest, BatchUnderDiskFaultIsAllOrNothing)
             bool committed = false;
             {
                 Database db;
-                db.setDirectory(folder.path());
-                db.setVfs(kFaultVfs);
-                db.setExclusiveLocking(programConnection);
+                openThroughFaults(db, folder.path(), programConnection);
                 Cursor c(db, "tbPonto", "Ponto");
                 c.open();
                 armFault(op, n, true);
@@ -534,8 +539,7 @@ TEST_F(DurabilityTest, PostReturnsOnlyOnceItsCommitIsOnDisk)
     TempFolder folder;
     freshCopy(folder);
     Database db;
-    db.setDirectory(folder.path());
-    db.setVfs(kFaultVfs);
+    openThroughFaults(db, folder.path(), false);
     Cursor c(db, "tbPonto", "Ponto");
     c.open();
     for (int i = 0; i < 3; ++i) {
@@ -562,9 +566,7 @@ TEST_F(DurabilityTest, ProgramConnectionSyncsOncePerCommitAndClosesSelfContained
     constexpr int kPosts = 40;
     {
         Database db;
-        db.setDirectory(folder.path());
-        db.setVfs(kFaultVfs);
-        db.setExclusiveLocking(true);
+        openThroughFaults(db, folder.path(), true);
         Cursor c(db, "tbPonto", "Ponto");
         c.open();
         appendPonto(c, kNewKey);   // the first commit creates the log
@@ -741,17 +743,31 @@ TEST(DurabilityKillTest, KilledProcessLosesNoReturnedPost)
     }
 }
 
+// The program's connection leaves its write-ahead log beside the table when
+// killed; the next start's table check folds it in before reading the file.
 TEST(DurabilityKillTest, KilledBatchRunKeepsCommittedBatchesAndDropsTheInterruptedOne)
 {
     constexpr int kBatch = 50;
     const KillPoint points[] = {{1, 0}, {2, 2000}, {4, 500}, {7, 6000}};
+    for (const bool programConnection : {false, true})
     for (const KillPoint &kp : points) {
-        SCOPED_TRACE(QString("killed after %1 batches + %2 us").arg(kp.reports).arg(kp.delayUs).toStdString());
+        SCOPED_TRACE(QString("%1, killed after %2 batches + %3 us")
+                         .arg(programConnection ? "write-ahead log" : "rollback journal")
+                         .arg(kp.reports)
+                         .arg(kp.delayUs)
+                         .toStdString());
         TempFolder folder;
-        TableFile::create(folder.file("Ponto.DAT"), TableDefinitionOf("Ponto"));
-        const KillResult r = killDuringPosts(folder.path(), kBatch, kp.reports, std::chrono::microseconds(kp.delayUs));
+        const QString path = folder.file("Ponto.DAT");
+        TableFile::create(path, TableDefinitionOf("Ponto"));
+        const KillResult r = killDuringPosts(folder.path(), kBatch, kp.reports, std::chrono::microseconds(kp.delayUs),
+                                             programConnection);
         ASSERT_GE(int(r.confirmed.size()), kp.reports * kBatch);
-        const FileContents file = readPontoFile(folder.file("Ponto.DAT"));
+        if (programConnection) {
+            EXPECT_TRUE(QFile::exists(path + "-wal")) << "the killed run left no log to recover";
+            EXPECT_NO_THROW(MakePonto(folder.path(), false, false, nullptr, nullptr));
+            EXPECT_FALSE(QFile::exists(path + "-wal")) << "the check left the log beside the table";
+        }
+        const FileContents file = readPontoFile(path);
         EXPECT_TRUE(file.integrityOk) << file.integrityText.toStdString();
         for (int k : r.confirmed)
             EXPECT_EQ(file.rows.count(k), 1u) << "record " << k << " of a committed batch is lost";
@@ -765,34 +781,6 @@ TEST(DurabilityKillTest, KilledBatchRunKeepsCommittedBatchesAndDropsTheInterrupt
             EXPECT_LE(key, stored) << "record " << key << " out of its batch";
             EXPECT_EQ(row, pontoValues(key)) << "record " << key << " half written: " << describe(row);
         }
-    }
-}
-
-// The program's connection killed in a batch run leaves its write-ahead log
-// beside the table; the next start's table check folds it in: every batch
-// that returned is there, the interrupted one is not, and the check passes.
-TEST(DurabilityKillTest, KilledProgramLeavesALogThatTheCheckFoldsIn)
-{
-    constexpr int kBatch = 31;
-    const KillPoint points[] = {{1, 0}, {3, 1500}, {6, 4000}};
-    for (const KillPoint &kp : points) {
-        SCOPED_TRACE(QString("killed after %1 batches + %2 us").arg(kp.reports).arg(kp.delayUs).toStdString());
-        TempFolder folder;
-        const QString path = folder.file("Ponto.DAT");
-        TableFile::create(path, TableDefinitionOf("Ponto"));
-        const KillResult r =
-            killDuringPosts(folder.path(), kBatch, kp.reports, std::chrono::microseconds(kp.delayUs), true);
-        ASSERT_GE(int(r.confirmed.size()), kp.reports * kBatch);
-        EXPECT_TRUE(QFile::exists(path + "-wal")) << "the killed run left no log to recover";
-        EXPECT_NO_THROW(MakePonto(folder.path(), false, false, nullptr, nullptr));
-        EXPECT_FALSE(QFile::exists(path + "-wal")) << "the check left the log beside the table";
-        const FileContents file = readPontoFile(path);
-        EXPECT_TRUE(file.integrityOk) << file.integrityText.toStdString();
-        for (int k : r.confirmed)
-            EXPECT_EQ(file.rows.count(k), 1u) << "record " << k << " of a committed batch is lost";
-        const int stored = int(file.rows.size());
-        EXPECT_EQ(stored % kBatch, 0) << stored << " records: an interrupted batch was partly kept";
-        EXPECT_TRUE(stored == r.lastConfirmed || stored == r.lastConfirmed + kBatch) << stored;
     }
 }
 

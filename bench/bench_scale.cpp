@@ -250,11 +250,13 @@ void generate(const FolderSpec &f)
 
 // ---------------------------------------------------------------- a sync-counting file layer
 
-int g_syncs = 0;
+int g_syncs = 0;      // every data sync
+int g_logSyncs = 0;   // the syncs of write-ahead logs (the commits); the others are checkpoints
 
 struct CountingFile {
     sqlite3_file base;
     sqlite3_file *real;
+    bool log;
 };
 sqlite3_vfs *realVfs() { return sqlite3_vfs_find(nullptr); }
 sqlite3_file *realOf(sqlite3_file *f) { return reinterpret_cast<CountingFile *>(f)->real; }
@@ -282,6 +284,7 @@ void ShmBarrier(sqlite3_file *f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); 
 int Sync(sqlite3_file *f, int flags)
 {
     ++g_syncs;
+    g_logSyncs += reinterpret_cast<CountingFile *>(f)->log;
     return realOf(f)->pMethods->xSync(realOf(f), flags);
 }
 const sqlite3_io_methods kCountingIo = {3,     Close,       Read,    Write,      Truncate, Sync,
@@ -302,6 +305,7 @@ void registerCountingVfs()
             auto *cf = reinterpret_cast<CountingFile *>(f);
             cf->real = reinterpret_cast<sqlite3_file *>(cf + 1);
             cf->real->pMethods = nullptr;
+            cf->log = flags & SQLITE_OPEN_WAL;
             const int rc = realVfs()->xOpen(realVfs(), name, cf->real, flags, out);
             cf->base.pMethods = cf->real->pMethods ? &kCountingIo : nullptr;
             return rc;
@@ -533,7 +537,7 @@ void batchCalculation()
     configuracao().save();
 
     double program = 1e30;
-    double syncsPerCommit = 0;
+    double syncsPerCommit = 0, logSyncsPerCommit = 0;
     {
         Session s(work, kCountingVfs);
         for (int run = 0; run < 3; ++run) {
@@ -541,12 +545,13 @@ void batchCalculation()
             CalculationRequest request;
             request.interactive = false;
             request.selecionados = true;
-            g_syncs = 0;
+            g_syncs = g_logSyncs = 0;
             const auto t0 = Clock::now();
             if (!CalculaTotalizadores(*s.ponto, request, nullptr))
                 die("the batch calculation failed");
             program = std::min(program, secondsSince(t0));
             syncsPerCommit = double(g_syncs) / kSmall.employees;
+            logSyncsPerCommit = double(g_logSyncs) / kSmall.employees;
         }
     }
     // The bare run: the same rows read and updated, one transaction per
@@ -586,7 +591,9 @@ void batchCalculation()
     }
     line("batch calculation, 1,000 x 31", program * 1000, "ms", bare * 1000,
          "bare read + update, same journal, per employee", 1.5);
-    line("batch calculation: data syncs per employee commit", syncsPerCommit, "  ", 1.0, "the limit", 1.0);
+    line("batch calculation: log syncs per employee commit", logSyncsPerCommit, "  ", 1.0, "the limit", 1.0);
+    std::printf("%-58s %9.2f    (checkpoints included)\n", "batch calculation: all data syncs per employee commit",
+                syncsPerCommit);
 }
 
 QString importFile()

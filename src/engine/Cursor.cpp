@@ -16,11 +16,12 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
-QString collateFor(const IndexDef *ix, FieldType type)
+// The collation of a key field in the order and ranges of an index: that of
+// the index on every field, numbers included (a collation never applies to a
+// number), so that SQLite walks the index instead of sorting the view.
+QString collateFor(const IndexDef *ix, FieldType)
 {
-    return (ix && (ix->options & ixCaseInsensitive) && type == FieldType::String)
-               ? QString(" COLLATE ") + kFoldCollation
-               : QString();
+    return ix && (ix->options & ixCaseInsensitive) ? QString(" COLLATE ") + kFoldCollation : QString();
 }
 
 } // namespace

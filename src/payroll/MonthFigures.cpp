@@ -108,6 +108,7 @@ bool HasDayRecords(TDmPonto &ponto, const QDate &start, const QDate &end, const 
     // Cursors of its own: nothing the user sees moves.
     Cursor employees(dm.dbCadastro, "tbEspelhoFuncionarios", "Funcionario");
     Cursor stored(dm.dbCadastro, "tbEspelhoDias", "Ponto");
+    stored.listsOnRequest = true;   // only each employee's range is read
     employees.open();
     stored.open();
     employees.setFilter(selection.expression());

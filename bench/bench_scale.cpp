@@ -379,8 +379,6 @@ ChildRun bestCli(int runs, const FolderSpec &f, const QStringList &args)
 
 class Labels final : public AttendanceView {
 public:
-    QString periodStartText() const override { return DateText(kMonthStart); }
-    QString periodEndText() const override { return DateText(kMonthEnd); }
     void showTotals(const PeriodTotals &, int) override {}
 };
 
@@ -398,6 +396,7 @@ struct Session {
         cadastro->dbCadastro.setVfs(vfs);
         ponto = std::make_unique<TDmPonto>(*cadastro);
         ponto->view = &labels;
+        ponto->period = {kMonthStart, kMonthEnd};
         const OpenAllTablesReport report = OpenAllTables(*cadastro, *ponto, nullptr);
         if (!report.failedCursors.isEmpty())
             die("cannot open " + report.failedCursors.join(", ") + ": " + report.lastError);

@@ -312,8 +312,14 @@ void Cursor::open()
 
 void Cursor::close()
 {
-    if (!active())
+    if (!active()) {
+        // A lookup run while closed may still hold its table's file.
+        if (lookupTable_) {
+            releaseLookupTable();
+            db_.releaseUnused();
+        }
         return;
+    }
     if (BeforeClose)
         BeforeClose(*this);
     state_ = DataSetState::Inactive;
@@ -322,7 +328,7 @@ void Cursor::close()
     viewSql_.clear();
     insertStmt_.reset();
     updateStmt_.reset();
-    lookupStmts_.clear();
+    releaseLookupTable();
     table_.reset();
     db_.releaseUnused();
     recordCache_.clear();
@@ -1145,6 +1151,16 @@ QVariant Cursor::lookup(const QString &keyFields, const QVariantList &values, co
     }
     s.reset();
     return result;
+}
+
+void Cursor::releaseLookupTable()
+{
+    // The file of a table whose rows were looked up stays open (with its
+    // lock, once written) for as long as this pointer holds it: a closed
+    // cursor must let it go, or the table cannot be opened again after the
+    // connection is renewed.
+    lookupStmts_.clear();
+    lookupTable_.reset();
 }
 
 Bookmark Cursor::getBookmark() const

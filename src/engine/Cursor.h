@@ -227,6 +227,7 @@ private:
     // `position`: the record's place in the view, when known (finds it among the records read ahead).
     void loadRecord(qint64 rowid, std::vector<QVariant> &buffer, int position = -1);
     void computeLookups(std::vector<QVariant> &buffer);
+    void releaseLookupTable();
     void computeCalcFields();
     void fetchCurrent();
     void positionOn(qint64 rowid);

@@ -42,9 +42,9 @@ void Database::disconnect()
 
 void Database::closeAllCursors()
 {
+    // Closed cursors too: they may hold a table they looked rows up in.
     for (Cursor *c : cursors_)
-        if (c->active())
-            c->close();
+        c->close();
 }
 
 namespace {

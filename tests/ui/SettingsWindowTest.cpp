@@ -5,6 +5,10 @@
 #include "data/TDmPonto.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ui/DbNavigator.h"
+#include "registry/ui/TfrCadastro.h"
+#include "registry/ui/TfrEmpresa.h"
+#include "registry/ui/TfrMotivoAbono.h"
 #include "settings/Language.h"
 #include "settings/ui/TfrConfiguracao.h"
 #include "support/DataFixture.h"
@@ -174,6 +178,97 @@ private slots:
                                 "cbBloqDadosFun_Checked", "ckGeraNoturno_Checked", "PastaTabelas_Text", "FormVersion"})
             QVERIFY2(IniFile(settingsFilePath()).contains("Configs", key), key);
         QVERIFY(!IniFile(settingsFilePath()).contains("Configs", "rgDDSR_ItemIndex"));
+    }
+
+    // A row deleted in a registry window, the window closed with Esc, then
+    // the settings window accepted: every table opens again, and the
+    // employee still shows the lookups of the registries.
+    void everyTableReopensAfterARegistryDeletion()
+    {
+        TDmCadastro &dm = data->dm();
+        const struct {
+            const char *table, *codeField, *descField, *employeeField;
+        } registries[] = {{"Cargo", "CodCargo", "DescCargo", "CodCargo"},
+                          {"Setor", "CodSetor", "DescSetor", "CodSetor"},
+                          {"Departamento", "CodDpto", "DescDpto", "CodDpto"},
+                          {"CentroCusto", "CodCC", "DescCC", "CodCC"},
+                          {"MotivoAbono", "CodAbono", "DescAbono", nullptr},
+                          {"Empresa", "CodEmpresa", "RazaoSocial", "CodEmpresa"}};
+        {
+            Cursor f(dm.dbCadastro, "wFuncionario", "Funcionario");
+            f.open();
+            f.append();
+            f["Cracha"].setAsFloat(1);
+            f["Nome"].setAsString(QString::fromUtf8("Ana Lúcia"));
+            for (const auto &r : registries) {
+                Cursor w(dm.dbCadastro, QString("w") + r.table, r.table);
+                w.open();
+                for (int code : {1, 2}) {
+                    w.append();
+                    w[r.codeField].setAsFloat(code);
+                    w[r.descField].setAsString(QString("%1 %2").arg(r.table).arg(code));
+                    if (QLatin1String(r.table) == QLatin1String("Empresa"))
+                        w["CNPJ"].setAsString(QString("1111111100019%1").arg(code));
+                    w.post();
+                }
+                if (r.employeeField)
+                    f[r.employeeField].setAsFloat(1);
+            }
+            f.post();
+        }
+        data->refreshAll();
+
+        for (const auto &r : registries) {
+            const QString table = QString::fromLatin1(r.table);
+            messages->clear();
+            // The employee shows the registries: each registry's file is read.
+            dm.tbFuncionario.first();
+            QCOMPARE(dm.tbFuncionario["Nome"].asString(), QString::fromUtf8("Ana Lúcia"));
+            Cursor *registry = nullptr;
+            for (Cursor *c : dm.tableCursors())
+                if (!registry && c->tableName() == table)
+                    registry = c;   // the window's cursor comes first
+            QVERIFY(registry);
+            QVERIFY(registry->locate(QString::fromLatin1(r.codeField), {2}));
+            messages->answer(mbOK);   // "Confirma a exclusão do registro?"
+            if (table == QLatin1String("Empresa")) {
+                TfrEmpresa w(dm);
+                w.show();
+                QVERIFY(registry->locate(QString::fromLatin1(r.codeField), {2}));
+                QVERIFY2(w.dbnEmpresa->press(DbNavigator::Delete), qPrintable(messages->lastText()));
+                QTest::keyClick(&w, Qt::Key_Escape);
+            } else {
+                std::unique_ptr<TfrCadastro> w = table == QLatin1String("MotivoAbono")
+                                                     ? std::make_unique<TfrMotivoAbono>(dm)
+                                                     : std::make_unique<TfrCadastro>();
+                w->DataSource_ = table == QLatin1String("MotivoAbono") ? &dm.dsMotivoAbono
+                                 : table == QLatin1String("Cargo")     ? &dm.dsCargo
+                                 : table == QLatin1String("Setor")     ? &dm.dsSetor
+                                 : table == QLatin1String("Departamento") ? &dm.dsDepartamento
+                                                                          : &dm.dsCentroCusto;
+                w->show();
+                QVERIFY(registry->locate(QString::fromLatin1(r.codeField), {2}));
+                QVERIFY2(w->dbnCadastro->press(DbNavigator::Delete), r.table);
+                QTest::keyClick(w.get(), Qt::Key_Escape);
+                QVERIFY(!w->isVisible());
+            }
+            QCOMPARE(messages->shown.size(), size_t(1));
+
+            TfrConfiguracao settings;
+            settings.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&settings));
+            settings.bbOK->click();
+            QVERIFY(!settings.isVisible());
+            QVERIFY2(messages->shown.size() == 1, qPrintable(table + ": " + messages->lastText()));
+            for (Cursor *c : dm.tableCursors())
+                QVERIFY2(c->active(), qPrintable(table + ": " + c->name()));
+            QVERIFY(ponto->tbPonto.active());
+            QCOMPARE(registry->recordCount(), 1);
+            QCOMPARE(dm.tbFuncionario.recordCount(), 1);
+            if (r.employeeField)
+                QCOMPARE(dm.tbFuncionario[table == QLatin1String("Empresa") ? "RazaoSocial" : r.descField].asString(),
+                         table + " 1");
+        }
     }
 
     void pictures()

@@ -230,16 +230,19 @@ void MainMenuActions::addReportItems(QMenu *relatorios)
             [this] { frRelatorioSolvane_->ImprimeMotivoAbono(); });
 }
 
-bool MainMenuActions::recalculate()
+bool MainMenuActions::recalculate(const QDate &keptDay)
 {
-    return RecalculaFuncionarioAtual(ponto_, {frImprimir_.get(), [this] { frCalculo_->PrepararCalculoSilencioso(); }});
+    return RecalculaFuncionarioAtual(ponto_, keptDay,
+                                     {frImprimir_.get(), [this] { frCalculo_->PrepararCalculoSilencioso(); }});
 }
 
 void MainMenuActions::btIncluirPontoClick()
 {
     PunchEditingHooks hooks;
-    hooks.recalculaFuncionarioAtual = [this] { recalculate(); };
-    TfrEditaPonto::run(ponto_, &principal_, hooks);
+    hooks.recalculaFuncionarioAtual = [this](const QDate &keptDay) { recalculate(keptDay); };
+    // The window opens on the punch the grid is on (the first one from the date column).
+    const int slot = principal_.paginaPonto ? principal_.paginaPonto->selectedColumn() : 0;
+    TfrEditaPonto::run(ponto_, &principal_, hooks, slot >= 1 && slot <= 6 ? slot : 1);
 }
 
 void MainMenuActions::miApontarRegistroClick(int slot)

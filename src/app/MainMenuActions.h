@@ -4,6 +4,7 @@
 // reused (the company window is made for each use); items missing from the
 // designed menu are added to it under their component names, so that the
 // main window's catalogue names them in both languages.
+#include <QDate>
 #include <QObject>
 #include <memory>
 
@@ -80,5 +81,5 @@ private:
     std::unique_ptr<TfrExportaFolha> frExportaFolha_;
     void addReportItems(QMenu *relatorios);
     // The recalculation of the current employee with the windows it borrows.
-    bool recalculate();
+    bool recalculate(const QDate &keptDay = {});
 };

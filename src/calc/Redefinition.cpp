@@ -138,8 +138,7 @@ void RedefinirFolgas(TDmPonto &ponto, RedefinitionDialog *dialog, bool interacti
     funcionario.enableControls();
     ProcessPendingMessages();
     if (!failure.isEmpty())
-        showMessage(QString::fromUtf8("Ocorreu um erro ao redefinir as folgas e DUNT's.\n\n%1").arg(failure), "Erro",
-                    MsgIcon::Error);
+        showError(QString::fromUtf8("Ocorreu um erro ao redefinir as folgas e DUNT's."), failure, "Erro");
 }
 
 bool RecalculaFuncionarioAtual(TDmPonto &ponto, const RecalculationWindows &windows)
@@ -208,7 +207,22 @@ bool RecalculaFuncionarioAtual(TDmPonto &ponto, const RecalculationWindows &wind
     p.enableControls();
     ProcessPendingMessages();
     if (!failure.isEmpty())
-        showMessage(QString::fromUtf8("Ocorreu um erro ao recalcular o funcionário atual.\n\n%1").arg(failure),
-                    "Erro", MsgIcon::Error);
+        showError(QString::fromUtf8("Ocorreu um erro ao recalcular o funcionário atual."), failure, "Erro");
+    return ok;
+}
+
+bool RecalculaFuncionarioAtual(TDmPonto &ponto, const QDate &keptDay, const RecalculationWindows &windows)
+{
+    const bool ok = RecalculaFuncionarioAtual(ponto, windows);
+    Cursor &funcionario = ponto.cadastro.tbFuncionario;
+    Cursor &p = ponto.tbPonto;
+    if (keptDay.isValid() && p.active() && funcionario.active() && !funcionario.isEmpty()) {
+        try {
+            p.findKey({funcionario["Cracha"].asFloat(), keptDay});
+        } catch (const std::exception &) {
+            // The day is gone (another period): the days stay on the first one.
+        } catch (const SilentAbort &) {
+        }
+    }
     return ok;
 }

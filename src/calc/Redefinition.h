@@ -4,6 +4,7 @@
 // weekdays; and the recalculation of the current employee that the main
 // window runs after every change (redefinition, then the silent batch
 // calculation).
+#include <QDate>
 #include <QString>
 
 #include <array>
@@ -63,3 +64,8 @@ struct RecalculationWindows {
 // unfiltered on the same employee and the days on their first record; an
 // error is shown and false returned.
 bool RecalculaFuncionarioAtual(TDmPonto &ponto, const RecalculationWindows &windows = {});
+
+// The same for a caller that keeps a day (punch editing, "Cartão de Ponto",
+// the employee navigation): afterwards the days are on `keptDay` of the
+// current employee when it is loaded, otherwise on their first record.
+bool RecalculaFuncionarioAtual(TDmPonto &ponto, const QDate &keptDay, const RecalculationWindows &windows = {});

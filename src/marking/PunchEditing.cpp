@@ -32,6 +32,7 @@ Bookmark AbreEdicaoPonto(TDmPonto &ponto)
     Cursor &p = ponto.tbPonto;
     Cursor &edita = ponto.tbPontoEdita;
     const Bookmark diaPrincipal = p.getBookmark();
+    const QDate chosen = p["DtPonto"].asDate();
     {
         Frozen still(edita);
         edita.open();
@@ -45,6 +46,7 @@ Bookmark AbreEdicaoPonto(TDmPonto &ponto)
         const QString last = DateText(p["DtPonto"].asDate());
         edita.setRange({badge, first}, {badge, last});
         edita.first();
+        edita.locate(QStringLiteral("DtPonto"), {chosen});
     }
     return diaPrincipal;
 }
@@ -85,10 +87,13 @@ void FechaEdicaoPonto(TDmPonto &ponto, Bookmark diaPrincipal, const PunchEditing
     edita.close();
     // The period is the same, so the day is still there unless the main
     // window changed the employee meanwhile.
-    if (ponto.tbPonto.bookmarkValid(diaPrincipal))
+    QDate keptDay;
+    if (ponto.tbPonto.bookmarkValid(diaPrincipal)) {
         ponto.tbPonto.gotoBookmark(diaPrincipal);
+        keptDay = ponto.tbPonto["DtPonto"].asDate();
+    }
     if (hooks.recalculaFuncionarioAtual)
-        hooks.recalculaFuncionarioAtual();
+        hooks.recalculaFuncionarioAtual(keptDay);
     else
-        RecalculaFuncionarioAtual(ponto);
+        RecalculaFuncionarioAtual(ponto, keptDay);
 }

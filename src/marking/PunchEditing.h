@@ -7,6 +7,7 @@
 // Columns of the editing grid: 0 DtPonto, 1 DiaSemana, 2..7 HoraPonto1..6.
 #include "engine/Cursor.h"
 
+#include <QDate>
 #include <functional>
 
 class TDmPonto;
@@ -16,10 +17,11 @@ inline constexpr int kEditaPontoUltimaBatida = 7;     // HoraPonto6
 
 // The main window's parts that run when the editing ends. Empty members run
 // the data module's own: TDmPonto::AtualizaPeriodo and
-// RecalculaFuncionarioAtual without windows.
+// RecalculaFuncionarioAtual without windows. The recalculation is given the
+// day the main view was on, to return to it.
 struct PunchEditingHooks {
     std::function<void()> atualizaPeriodo;
-    std::function<void()> recalculaFuncionarioAtual;
+    std::function<void(const QDate &keptDay)> recalculaFuncionarioAtual;
 };
 
 // True when the main view is open on a day record of an employee (badge
@@ -28,8 +30,9 @@ struct PunchEditingHooks {
 bool PodeEditarPonto(TDmPonto &ponto);
 
 // Opens the editing view on exactly the main view's loaded days (badge and
-// first to last date of the main view as the key range) and goes to its
-// first day. Returns the bookmark of the main view's current day, for
+// first to last date of the main view as the key range) and goes to the day
+// the main view is on, so that what is typed lands on the day the user
+// chose. Returns the bookmark of the main view's current day, for
 // FechaEdicaoPonto. The main view is left on its last day.
 Bookmark AbreEdicaoPonto(TDmPonto &ponto);
 
@@ -44,5 +47,5 @@ bool ApagaBatida(Cursor &edita, int column);
 
 // The end of the editing: posts a pending edit, loads the period again,
 // closes the editing view, returns the main view to `diaPrincipal` and
-// recalculates the current employee.
+// recalculates the current employee, the main view ending on that day.
 void FechaEdicaoPonto(TDmPonto &ponto, Bookmark diaPrincipal, const PunchEditingHooks &hooks = {});

@@ -2,6 +2,8 @@
 
 #include "platform/MessageService.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -157,7 +159,18 @@ TypedTimeResult typedTime(const QString &typed, bool completeMinutes, const QStr
         }
     }
 
-    if (const auto value = TryParseClock(text)) {
+    if (completeMinutes) {
+        // Digits typed in a row are hours and minutes: the mask puts the
+        // third of "800" after the ":" ("80:0"), which means 08:00 as "0800" does.
+        static const QRegularExpression threeDigits(QStringLiteral("^(\\d)(\\d):(\\d)\\s*$"));
+        static const QRegularExpression plainDigits(QStringLiteral("^\\s*(\\d{1,2})(\\d\\d)\\s*$"));
+        if (const auto m = threeDigits.match(typed); m.hasMatch())
+            text = m.captured(1) + QLatin1Char(':') + m.captured(2) + m.captured(3);
+        else if (const auto d = plainDigits.match(typed); d.hasMatch())
+            text = d.captured(1) + QLatin1Char(':') + d.captured(2);
+    }
+    const auto value = TryParseClock(text);
+    if (value) {
         try {
             if (assign)
                 assign(*value);

@@ -85,7 +85,8 @@ using AssignTime = std::function<void(double)>;
 
 // A time typed into a punch cell with the mask "!90:00;1;_" (unfilled
 // positions arrive as blanks, the ":" stays). " :  " clears; a missing minute
-// part is completed with "00" (" 8:  " is 08:00). When the text does not parse,
+// part is completed with "00" (" 8:  " is 08:00); three or four digits typed
+// in a row are hours and minutes ("80:0" from "800" is 08:00, as "0800"). When the text does not parse,
 // or `assign` throws, shows "A Hora Digitada não é válida." ("Atenção",
 // information icon, OK) and returns Rejected. Without `assign` the caller
 // stores the returned value itself.

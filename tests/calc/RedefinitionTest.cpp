@@ -218,6 +218,26 @@ TEST_F(RedefinitionTest, RecalculationRedefinesThenCalculatesTheCurrentEmployee)
     EXPECT_EQ(FormataTotalHoras(labels.shown.Atraso), "0:05");
 }
 
+// A caller that keeps a day gets it back after the recalculation; without a
+// day, or with one the period does not hold, the days end on the first.
+TEST_F(RedefinitionTest, RecalculationReturnsToTheKeptDayOfACallerThatKeepsOne)
+{
+    employee(5);
+    start(5);
+    day(5, wednesday, {"08:05", "12:00", "13:00", "18:00"});
+    const struct {
+        QDate kept;
+        QDate expected;
+    } cases[] = {{wednesday, wednesday}, {QDate(), QDate(2024, 5, 13)}, {QDate(2024, 7, 1), QDate(2024, 5, 13)}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(RecalculaFuncionarioAtual(*ponto, c.kept)) << c.kept.toString().toStdString();
+        EXPECT_EQ(ponto->tbPonto["DtPonto"].asDate(), c.expected) << c.kept.toString().toStdString();
+    }
+    EXPECT_EQ(marks(5, wednesday).substr(0, 8), "1 00:05|");
+    ASSERT_TRUE(RecalculaFuncionarioAtual(*ponto));
+    EXPECT_EQ(ponto->tbPonto.recNo(), 1);
+}
+
 // Step 7 runs whatever happened: the list is never left filtered to one
 // employee, the controls come back, and the error is shown.
 TEST_F(RedefinitionTest, RecalculationCleansUpAfterAnError)
@@ -232,7 +252,8 @@ TEST_F(RedefinitionTest, RecalculationCleansUpAfterAnError)
 
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.back().icon, MsgIcon::Error);
-    EXPECT_TRUE(messages.lastText().contains("database is locked"));
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8("Ocorreu um erro ao recalcular o funcionário atual."));
+    EXPECT_EQ(messages.shown.back().details, QString("database is locked"));
     Cursor &list = data.dm().tbFuncionario;
     EXPECT_TRUE(list.filter().isEmpty());
     EXPECT_EQ(list.recordCount(), 2);

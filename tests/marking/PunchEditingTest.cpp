@@ -61,8 +61,8 @@ TEST_F(PunchEditingTest, OpensOnExactlyTheLoadedDaysOfTheEmployee)
     EXPECT_EQ(AbreEdicaoPonto(*ponto), wednesday);
     ASSERT_TRUE(edita().active());
     ASSERT_EQ(edita().recordCount(), 7);
-    EXPECT_EQ(editedDay(), kMonday);   // always opens on the first day
-    EXPECT_EQ(edita()["DiaSemana"].asString(), QString("Segunda"));
+    EXPECT_EQ(editedDay(), kMonday.addDays(2));   // on the day the main view is on
+    EXPECT_EQ(edita()["DiaSemana"].asString(), QString("Quarta"));
     QStringList days;
     for (edita().first(); !edita().eof(); edita().next()) {
         EXPECT_EQ(edita()["Cracha"].asFloat(), 5.0);
@@ -98,6 +98,7 @@ TEST_F(PunchEditingTest, EnterStepsToTheNextPunchAndFromTheLastOneToTheNextDay)
 TEST_F(PunchEditingTest, EnterStoresThePendingPunchWhetherOrNotTheDayChanges)
 {
     start(5);
+    goToMainDay(kMonday);
     AbreEdicaoPonto(*ponto);
     edita().edit();
     TDmPonto::HoraPonto(edita(), 2).setAsFloat(ParseClock("12:03"));
@@ -146,21 +147,23 @@ TEST_F(PunchEditingTest, ClosingReloadsReturnsToTheDayAndThenRecalculates)
         order << "AtualizaPeriodo";
         ponto->AtualizaPeriodo();
     };
-    hooks.recalculaFuncionarioAtual = [&] {
+    hooks.recalculaFuncionarioAtual = [&](const QDate &keptDay) {
         order << "RecalculaFuncionarioAtual";
+        EXPECT_EQ(keptDay, kMonday.addDays(3));
         EXPECT_FALSE(edita().active());
         EXPECT_EQ(ponto->tbPonto.getBookmark(), thursday);
         EXPECT_EQ(ponto->tbPonto["DtPonto"].asDate(), kMonday.addDays(3));
     };
     FechaEdicaoPonto(*ponto, thursday, hooks);
     EXPECT_EQ(order.join(", "), QString("AtualizaPeriodo, RecalculaFuncionarioAtual"));
-    EXPECT_EQ(punches(5, kMonday), "08:05 - - -");
+    EXPECT_EQ(punches(5, kMonday.addDays(3)), "08:05 - - -");   // the day the editing opened on
     EXPECT_EQ(labels.loads, 2);
 }
 
 TEST_F(PunchEditingTest, ClosingMarksTheEditedPunchesThroughTheBatchCalculation)
 {
     start(5);
+    goToMainDay(kMonday);
     const Bookmark first = AbreEdicaoPonto(*ponto);
     const char *typed[] = {"08:05", "12:00", "13:00", "18:00"};
     for (int n = 1; n <= 4; ++n) {
@@ -170,9 +173,26 @@ TEST_F(PunchEditingTest, ClosingMarksTheEditedPunchesThroughTheBatchCalculation)
     }
     FechaEdicaoPonto(*ponto, first);
     EXPECT_FALSE(edita().active());
+    EXPECT_EQ(ponto->tbPonto["DtPonto"].asDate(), kMonday);
     // Five minutes late within the 10-minute tolerance: lateness.
     EXPECT_EQ(marks(5, kMonday).substr(0, 8), "1 00:05|");
     EXPECT_EQ(ClockText(ponto->tbPonto["Atraso"].asFloat()), QString("00:05"));
+}
+
+// The recalculation that follows the editing ends on the day the main view
+// was on, not on the first day of the period.
+TEST_F(PunchEditingTest, ClosingEndsOnTheDayTheMainViewWasOn)
+{
+    start(5);
+    const QDate tuesday = kMonday.addDays(1);
+    goToMainDay(tuesday);
+    const Bookmark chosen = AbreEdicaoPonto(*ponto);
+    EXPECT_EQ(editedDay(), tuesday);
+    edita().edit();
+    TDmPonto::HoraPonto(edita(), 1).setAsFloat(ParseClock("08:05"));
+    FechaEdicaoPonto(*ponto, chosen);
+    EXPECT_EQ(ponto->tbPonto["DtPonto"].asDate(), tuesday);
+    EXPECT_EQ(marks(5, tuesday).substr(0, 8), "1 00:05|");
 }
 
 } // namespace

@@ -107,6 +107,13 @@ TEST(ClockTimeTest, HoraDigitadaClearsCompletesOrRejects)
         {"24:  ", O::Rejected, 0},
         {"12:60", O::Rejected, 0},
         {"8 :00", O::Rejected, 0},
+        // Digits typed in a row: the mask puts the third one after the ":".
+        {"80:0", O::Assigned, msOf(8, 0)},
+        {"74:5 ", O::Assigned, msOf(7, 45)},
+        {"20:0", O::Assigned, msOf(2, 0)},
+        {"0800", O::Assigned, msOf(8, 0)},
+        {"800", O::Assigned, msOf(8, 0)},
+        {"97:5", O::Rejected, 0},   // 9:75
     };
     for (const auto &c : cases) {
         ScriptedMessageService messages;

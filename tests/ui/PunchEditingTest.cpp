@@ -76,15 +76,17 @@ class PunchEditingTest : public QObject {
                                                           : ClockText(TDmPonto::ValorTotalizador(c, 1).asFloat()));
     }
 
-    void openWindow()
+    void openWindow(int slot = 1)
     {
         window = std::make_unique<TfrEditaPonto>(*ponto);
+        window->startSlot = slot;
         window->hooks.atualizaPeriodo = [this] {
             calls << "AtualizaPeriodo";
             ponto->AtualizaPeriodo();
         };
-        window->hooks.recalculaFuncionarioAtual = [this] {
+        window->hooks.recalculaFuncionarioAtual = [this](const QDate &keptDay) {
             calls << "RecalculaFuncionarioAtual " + ponto->tbPonto["DtPonto"].asDate().toString("dd/MM");
+            QCOMPARE(keptDay, ponto->tbPonto["DtPonto"].asDate());
         };
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -130,7 +132,32 @@ private slots:
         data.reset();
     }
 
-    void opensOnTheFirstPunchOfThePeriodWithTitlesAndColours()
+    // Typing lands on the day and punch chosen in the main grid, whichever
+    // punch column it was.
+    void opensOnTheChosenDayAndPunchAndTypedDigitsAreATime()
+    {
+        const struct {
+            int dayOffset, slot;
+        } cases[] = {{4, 3}, {0, 6}, {6, 1}};
+        for (const auto &c : cases) {
+            QVERIFY(ponto->tbPonto.locate("DtPonto", {kMonday.addDays(c.dayOffset)}));
+            openWindow(c.slot);
+            QCOMPARE(current(), window->model->index(c.dayOffset, 1 + c.slot));
+            window->close();
+            window.reset();
+        }
+        QVERIFY(ponto->tbPonto.locate("DtPonto", {kMonday.addDays(4)}));
+        openWindow(1);
+        typeText("800");
+        press(Qt::Key_Return);
+        QCOMPARE(stored(kMonday.addDays(4)), QString("08:00 - - - - -"));
+        typeText("1215");
+        press(Qt::Key_Return);
+        QCOMPARE(stored(kMonday.addDays(4)), QString("08:00 12:15 - - - -"));
+        QVERIFY(messages->shown.empty());
+    }
+
+    void opensOnTheMainViewsDayWithTitlesAndColours()
     {
         QVERIFY(ponto->tbPonto.locate("DtPonto", {kMonday.addDays(3)}));
         openWindow();
@@ -149,7 +176,7 @@ private slots:
                                                        "2º Período|Entrada / 2º Período|Saída / "
                                                        "Extra|Entrada / Extra|Saída"));
         QCOMPARE(window->model->rowCount(), 7);
-        QCOMPARE(current(), window->model->index(0, 2));   // the first day, not the main view's
+        QCOMPARE(current(), window->model->index(3, 2));   // the main view's day, first punch
         QVERIFY(grid()->hasFocus() || window->focusWidget() == grid());
         QCOMPARE(cell(0, 0), QString("13/05/2024"));
         QCOMPARE(cell(0, 1), QString("Segunda"));
@@ -185,6 +212,7 @@ private slots:
 
     void typedHourAloneIsCompletedAndEnterMovesOn()
     {
+        QVERIFY(ponto->tbPonto.locate("DtPonto", {kMonday}));
         openWindow();
         typeText("8");
         QVERIFY(editingCell());
@@ -268,7 +296,7 @@ private slots:
         // Fechar while the cell is still being typed into.
         window->btFechar->click();
         QVERIFY(!window->isVisible());
-        QCOMPARE(stored(kMonday), QString("08:05 - - - - -"));
+        QCOMPARE(stored(kMonday.addDays(3)), QString("08:05 - - - - -"));   // typed on the day chosen
         QVERIFY(!ponto->tbPontoEdita.active());
         QCOMPARE(calls.join(", "), QString("AtualizaPeriodo, RecalculaFuncionarioAtual 16/05"));
         QCOMPARE(ponto->tbPonto["DtPonto"].asDate(), kMonday.addDays(3));
@@ -276,6 +304,7 @@ private slots:
 
     void closingRecalculatesTheEmployee()
     {
+        QVERIFY(ponto->tbPonto.locate("DtPonto", {kMonday}));
         openWindow();
         window->hooks = {};   // the data module's own reload and recalculation
         for (const char *typed : {"0805", "12", "13", "18"}) {
@@ -309,7 +338,7 @@ private slots:
         });
         PunchEditingHooks hooks;
         int recalculations = 0;
-        hooks.recalculaFuncionarioAtual = [&] { ++recalculations; };
+        hooks.recalculaFuncionarioAtual = [&](const QDate &) { ++recalculations; };
         QVERIFY(TfrEditaPonto::run(*ponto, nullptr, hooks));
         QVERIFY(seen);
         QCOMPARE(recalculations, 1);

@@ -9,6 +9,7 @@
 #include "time/clocktime.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -275,12 +276,13 @@ TfrEditaPonto::~TfrEditaPonto()
         ponto_.tbPontoEdita.close();
 }
 
-bool TfrEditaPonto::run(TDmPonto &ponto, QWidget *parent, const PunchEditingHooks &hooks)
+bool TfrEditaPonto::run(TDmPonto &ponto, QWidget *parent, const PunchEditingHooks &hooks, int slot)
 {
     if (!PodeEditarPonto(ponto))
         return false;
     TfrEditaPonto window(ponto, parent);
     window.hooks = hooks;
+    window.startSlot = slot;
     window.exec();
     return true;
 }
@@ -296,7 +298,8 @@ void TfrEditaPonto::showEvent(QShowEvent *event)
     }
     QDialog::showEvent(event);
     DBGridEhEdit->setFocus();
-    selectColumn(kEditaPontoPrimeiraBatida);
+    selectColumn(kEditaPontoPrimeiraBatida + std::clamp(startSlot, 1, 6) - 1);
+    DBGridEhEdit->scrollTo(DBGridEhEdit->currentIndex());
 }
 
 bool TfrEditaPonto::editingCell() const { return delegate_->activeEditor() != nullptr; }

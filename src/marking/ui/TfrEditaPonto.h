@@ -25,8 +25,12 @@ public:
 
     // "Incluir Ponto": opens the window modally when the main view is on a
     // day of an employee, else shows "Nenhum Funcionário selecionado.".
-    // Returns whether the window was shown.
-    static bool run(TDmPonto &ponto, QWidget *parent, const PunchEditingHooks &hooks = {});
+    // The window starts on that day and on punch `slot` (1-6). Returns
+    // whether the window was shown.
+    static bool run(TDmPonto &ponto, QWidget *parent, const PunchEditingHooks &hooks = {}, int slot = 1);
+
+    // The punch slot (1-6) selected when the window shows.
+    int startSlot = 1;
 
     // What closing runs; empty members run the data module's own.
     PunchEditingHooks hooks;

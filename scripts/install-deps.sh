@@ -3,7 +3,7 @@
 # only those that are missing. Safe to run again.
 set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev libsqlite3-dev libgtest-dev libbenchmark-dev
-          fonts-dejavu-core xvfb xauth poppler-utils)
+          fonts-dejavu-core xvfb xauth poppler-utils qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

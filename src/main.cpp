@@ -39,8 +39,8 @@ int main(int argc, char **argv)
             splash.exec();
         });
     } catch (const EngineError &e) {
-        showMessage(QString::fromUtf8("Não foi possível preparar a pasta das tabelas.\n\n%1").arg(e.message()),
-                    QString::fromUtf8("Erro"), MsgIcon::Error);
+        showError(QString::fromUtf8("Não foi possível preparar a pasta das tabelas."), e.message(),
+                  QString::fromUtf8("Erro"));
         return 1;
     }
     TDmPonto ponto(*cadastro);
@@ -64,13 +64,11 @@ int main(int argc, char **argv)
                     progressoCorrecao.hideWindow();
             });
             if (!report.failedCursors.isEmpty())
-                showMessage(QString::fromUtf8("Problema na abertura das tabelas\n%1\n\n%2")
-                                .arg(report.failedCursors.join(", "), report.lastError),
-                            QString::fromUtf8("Erro"), MsgIcon::Error);
+                showError(QString::fromUtf8("Problema na abertura das tabelas\n%1").arg(report.failedCursors.join(", ")),
+                          report.lastError, QString::fromUtf8("Erro"));
         } catch (const EngineError &e) {
             progressoCorrecao.hideWindow();
-            showMessage(QString::fromUtf8("Problema na abertura das tabelas\n\n%1").arg(e.message()),
-                        QString::fromUtf8("Erro"), MsgIcon::Error);
+            showError(QString::fromUtf8("Problema na abertura das tabelas"), e.message(), QString::fromUtf8("Erro"));
         }
     };
     principal.onClose = [&] {

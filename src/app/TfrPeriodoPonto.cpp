@@ -71,6 +71,9 @@ TfrPeriodoPonto::TfrPeriodoPonto(QWidget *parent) : QDialog(parent)
     btPadrao->setObjectName(QStringLiteral("btPadrao"));
     btPadrao->setToolTip(QString::fromUtf8("Volta para o período padrão"));
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+    // The calendars keep Enter for themselves: it accepts, as OK does.
+    for (QCalendarWidget *calendar : {mcInicioPeriodo, mcFinalPeriodo})
+        connect(calendar, &QCalendarWidget::activated, this, &QDialog::accept);
     connect(btPadrao, &QPushButton::clicked, this, [this] { btPadraoClick(); });
 
     auto *grid = new QGridLayout;

@@ -10,6 +10,7 @@
 #include "calc/Redefinition.h"
 #include "platform/Branding.h"
 #include "platform/ui/ExternalOpen.h"
+#include "platform/ui/MenuAccelerators.h"
 #include "data/TDmCadastro.h"
 #include "data/TDmPonto.h"
 #include "platform/Clock.h"
@@ -29,6 +30,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -40,6 +43,7 @@ constexpr int statusPanelWidths[] = {100, 200, 35, 50};
 constexpr int brandingWidth = 288;
 constexpr QSize toolButtonSize(84, 52);
 constexpr int toolSeparatorWidth = 8;
+constexpr const char *kToolKey = "vymarToolKey";
 } // namespace
 
 TfrPrincipalSolvane::TfrPrincipalSolvane(QWidget *parent)
@@ -73,19 +77,22 @@ TfrPrincipalSolvane::TfrPrincipalSolvane(QWidget *parent)
     ToolBar1->setFloatable(false);
     ToolBar1->setIconSize(QSize(32, 32));
     ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    ToolBar1->setContentsMargins(0, 0, 0, 0);
     addToolBar(Qt::TopToolBarArea, ToolBar1);
+    // Each button has a function key (Ctrl+Q for "Sair"), shown in its hint.
     const struct {
         QToolButton **button;
         const char *name, *caption;
         artwork::ToolGlyph glyph;
-    } tools[] = {{&btEmpresas, "btEmpresas", "Empresas", artwork::ToolGlyph::Company},
-                 {&btCartaoPonto, "btCartaoPonto", "Cartão de Ponto", artwork::ToolGlyph::Card},
-                 {&btFuncionarios, "btFuncionarios", "Funcionários", artwork::ToolGlyph::People},
-                 {&btHorarios, "btHorarios", "Horários", artwork::ToolGlyph::Clock},
-                 {&btBancoHoras, "btBancoHoras", "Banco de Horas", artwork::ToolGlyph::HourBank},
-                 {&btIncluirPonto, "btIncluirPonto", "Incluir Ponto", artwork::ToolGlyph::EditPunch},
-                 {&btCalcular, "btCalcular", "Calcular", artwork::ToolGlyph::Calculate},
-                 {&btSair, "btSair", "Sair", artwork::ToolGlyph::Exit}};
+        QKeySequence key;
+    } tools[] = {{&btEmpresas, "btEmpresas", "Empresas", artwork::ToolGlyph::Company, Qt::Key_F4},
+                 {&btCartaoPonto, "btCartaoPonto", "Cartão de Ponto", artwork::ToolGlyph::Card, Qt::Key_F5},
+                 {&btFuncionarios, "btFuncionarios", "Funcionários", artwork::ToolGlyph::People, Qt::Key_F6},
+                 {&btHorarios, "btHorarios", "Horários", artwork::ToolGlyph::Clock, Qt::Key_F7},
+                 {&btBancoHoras, "btBancoHoras", "Banco de Horas", artwork::ToolGlyph::HourBank, Qt::Key_F8},
+                 {&btIncluirPonto, "btIncluirPonto", "Incluir Ponto", artwork::ToolGlyph::EditPunch, Qt::Key_F2},
+                 {&btCalcular, "btCalcular", "Calcular", artwork::ToolGlyph::Calculate, Qt::Key_F9},
+                 {&btSair, "btSair", "Sair", artwork::ToolGlyph::Exit, QKeySequence(Qt::CTRL | Qt::Key_Q)}};
     for (const auto &t : tools) {
         if (t.button != &btEmpresas) {
             auto *gap = new QWidget(ToolBar1);
@@ -100,6 +107,7 @@ TfrPrincipalSolvane::TfrPrincipalSolvane(QWidget *parent)
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setFixedSize(toolButtonSize);
         button->setAutoRaise(true);
+        button->setProperty(kToolKey, t.key);
         ToolBar1->addWidget(button);
         *t.button = button;
     }
@@ -107,6 +115,12 @@ TfrPrincipalSolvane::TfrPrincipalSolvane(QWidget *parent)
     connect(btFuncionarios, &QToolButton::clicked, this, [this] { btFuncionariosClick(); });
     connect(btBancoHoras, &QToolButton::clicked, this, [] { ShowDevelopmentNotice(); });
     connect(btSair, &QToolButton::clicked, this, &QWidget::close);
+    // F10 goes to the menu bar, on its first menu.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        if (!menuBar()->actions().isEmpty())
+            menuBar()->setActiveAction(menuBar()->actions().constFirst());
+    });
 
     branding = new BrandingPanel(ui->imgLogo, ui->imgHalverin, ui->imgOrvante, ui->imgRevenda, this);
     Timer = new QTimer(this);
@@ -138,7 +152,7 @@ TfrPrincipalSolvane::TfrPrincipalSolvane(QWidget *parent)
     auto *periodo = new QHBoxLayout(gbPeriodo);
     periodo->addWidget(new QLabel(QStringLiteral("de"), gbPeriodo));
     periodo->addWidget(lbInicioPeriodo);
-    periodo->addWidget(new QLabel(QString::fromUtf8("à"), gbPeriodo));
+    periodo->addWidget(new QLabel(QString::fromUtf8("a"), gbPeriodo));
     periodo->addWidget(lbFinalPeriodo);
     auto *ponto = new QVBoxLayout(ui->paPontoFuncionario);
     ponto->setContentsMargins(0, 0, 0, 0);
@@ -158,19 +172,30 @@ TfrPrincipalSolvane::TfrPrincipalSolvane(QWidget *parent)
     frConfiguracao = new TfrConfiguracao(this);
     frConfiguracao->onStartDayChanged = [this] { defaultPeriodUntilYesterday(); };
 
+    // Maximized; restored, never smaller than the attendance page can use.
+    setMinimumSize(800, 560);
     setWindowState(windowState() | Qt::WindowMaximized);
     applyLanguage();
 }
 
 void TfrPrincipalSolvane::applyLanguage()
 {
-    // The main window always takes the first language of its list.
-    setActiveLanguage(languageNames().first());
+    // The language the user chose (Portuguese until one is chosen).
+    setActiveLanguage(chosenLanguage());
     ui->Status->setProperty("tag", 0);
     ApplyLanguage(this, catalogue("TfrPrincipalSolvane"), activeLanguage());
     if (paginaFuncionario)
         paginaFuncionario->applyLanguage();
     fitToolCaptions();
+    assignAccelerators(menuBar());
+    // Each tool button's key (a new caption drops a button's shortcut), named in its hint.
+    for (QToolButton *b : ToolBar1->findChildren<QToolButton *>()) {
+        const QKeySequence key = b->property(kToolKey).value<QKeySequence>();
+        if (key.isEmpty())
+            continue;
+        b->setShortcut(key);
+        b->setToolTip(QStringLiteral("%1 (%2)").arg(b->text(), key.toString(QKeySequence::NativeText)));
+    }
 }
 
 void TfrPrincipalSolvane::fitToolCaptions()
@@ -312,7 +337,7 @@ void TfrPrincipalSolvane::btCartaoPontoClick()
         runCursorAction([&] { ponto->tbPonto.findKey({dm->tbFuncionario["Cracha"].asFloat(), returnDay}); });
     showAttendancePage();
     if (ponto)
-        RecalculaFuncionarioAtual(*ponto);
+        RecalculaFuncionarioAtual(*ponto, returnDay);
 }
 
 void TfrPrincipalSolvane::btFuncionariosClick()

@@ -49,8 +49,8 @@ public:
     // The date of the day record that was current when "Funcionários" was pressed.
     QDate returnDay;
 
-    // Takes the first language of the list ("Português") and applies it to the
-    // window: at creation and after the settings window closes with OK.
+    // Takes the language the user chose ("Português" until one is chosen) and
+    // applies it to the window: at creation and after the settings window closes.
     void applyLanguage();
 
     // The settings window, made with this window and kept for the run.

@@ -219,7 +219,7 @@ bool CalculaTotalizadores(TDmPonto &ponto, CalculationRequest &request, Calculat
         funcionario.AfterScroll = afterScroll;
     };
 
-    QString failure;
+    QString failure, details;   // the program's sentence and the engine's text
     try {
         const QString filter = request.selecionados ? request.employeeFilter : BadgeFilter(funcionario);
         if (!filter.isEmpty() || request.selecionados) {
@@ -235,8 +235,9 @@ bool CalculaTotalizadores(TDmPonto &ponto, CalculationRequest &request, Calculat
         if (funcionario.active() && !funcionario.isEmpty() && !funcionario.eof())
             who = QString::fromUtf8(" do funcionário ") + badgeText(funcionario["Cracha"].asFloat());
         failure = QString::fromUtf8("O cálculo dos apontamentos%1 foi interrompido por um erro nas tabelas. "
-                                    "Os funcionários anteriores ficaram calculados.\n\n%2")
-                      .arg(who, QString::fromStdString(e.what()));
+                                    "Os funcionários anteriores ficaram calculados.")
+                      .arg(who);
+        details = QString::fromStdString(e.what());
     }
 
     try {
@@ -249,14 +250,15 @@ bool CalculaTotalizadores(TDmPonto &ponto, CalculationRequest &request, Calculat
             ponto.AtualizaPeriodo();
     } catch (const std::exception &e) {
         funcionario.AfterScroll = afterScroll;
-        if (failure.isEmpty())
-            failure = QString::fromUtf8("Ocorreu um erro ao atualizar o período após o cálculo.\n\n%1")
-                          .arg(QString::fromStdString(e.what()));
+        if (failure.isEmpty()) {
+            failure = QString::fromUtf8("Ocorreu um erro ao atualizar o período após o cálculo.");
+            details = QString::fromStdString(e.what());
+        }
     }
 
     if (failure.isEmpty())
         return true;
     if (failure != QStringLiteral("\x01"))
-        showMessage(failure, "Erro", MsgIcon::Error);
+        showError(failure, details, "Erro");
     return false;
 }

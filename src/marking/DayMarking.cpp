@@ -3,8 +3,10 @@
 #include "data/TDmCadastro.h"
 #include "data/TDmPonto.h"
 #include "engine/Database.h"
+#include "time/clocktime.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <exception>
 
@@ -276,4 +278,23 @@ void MarkCollective(TDmPonto &ponto, const MarkingRequest &request, const QStrin
     }
 
     ForEachFilteredEmployee(ponto, employeeFilter, busy, [&] { MarkSelectedDays(ponto, request); });
+}
+
+QString CurrentEmployee(TDmPonto &ponto)
+{
+    Cursor &f = ponto.cadastro.tbFuncionario;
+    if (!f.active() || f.isEmpty())
+        return {};
+    return f["Cracha"].displayText() + QString::fromUtf8(" – ") + f["Nome"].asString();
+}
+
+QString CurrentEmployeeAndDay(TDmPonto &ponto)
+{
+    Cursor &p = ponto.tbPonto;
+    QStringList parts;
+    if (const QString employee = CurrentEmployee(ponto); !employee.isEmpty())
+        parts << employee;
+    if (p.active() && !p.isEmpty() && !p.eof())
+        parts << DateText(p["DtPonto"].asDate());
+    return parts.join(QLatin1Char('\n'));
 }

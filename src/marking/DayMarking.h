@@ -80,6 +80,12 @@ QString PeriodCaption(const QString &apontar, int periodo);
 // employee filter), designed at 96 pixels per inch.
 int MarkingDialogWidth(bool wide, double pixelsPerInch);
 
+// The top line of a dialog that acts on the current employee and day: badge
+// and name ("0000000005 – Márcia Conceição"), then on a second line the date
+// of the current day record (when there is one).
+QString CurrentEmployee(TDmPonto &ponto);
+QString CurrentEmployeeAndDay(TDmPonto &ponto);
+
 // ---- The walks over the day records ----
 
 struct MarkingRequest {

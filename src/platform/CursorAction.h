@@ -2,8 +2,18 @@
 // Runs a cursor operation started by a control (a button, a grid cell, an
 // edit) the way the program reports failures: a handler's silent abort ends
 // it quietly (the handler already showed its message), an engine error is
-// shown in a message box with the engine's text. Returns true when the
-// operation ran to its end.
+// shown in a message box in the program's words, the engine's text under
+// "Detalhes". Returns true when the operation ran to its end.
+#include <QString>
 #include <functional>
 
+class EngineError;
+
 bool runCursorAction(const std::function<void()> &action);
+
+// The program's sentence for an engine error, naming the table when the
+// engine's text starts with a cursor name ("tbCargo: ..." gives "a tabela de
+// cargos").
+QString engineErrorSentence(const EngineError &error);
+// Shows it, the engine's text under "Detalhes".
+void showEngineError(const EngineError &error);

@@ -10,6 +10,8 @@ public:
     {
         const QString caption = r.caption.isEmpty() ? dialogCaption(r.icon) : r.caption;
         std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(r.text));
+        if (!r.details.isEmpty())
+            std::fprintf(stderr, "  %s\n", qPrintable(r.details));
         if (r.defaultButton != mbNone)
             return r.defaultButton;
         for (int b = 1; b <= mbHelp; b <<= 1)
@@ -53,7 +55,12 @@ void setMessageService(MessageService *service) { current = service ? service : 
 MsgButton showMessage(const QString &text, const QString &caption, MsgIcon icon, int buttons,
                       MsgButton defaultButton)
 {
-    return messageService().show({text, caption, icon, buttons, defaultButton});
+    return messageService().show({text, caption, icon, buttons, defaultButton, QString()});
+}
+
+MsgButton showError(const QString &sentence, const QString &details, const QString &caption)
+{
+    return messageService().show({sentence, caption, MsgIcon::Error, mbOK, mbNone, details});
 }
 
 const DialogCaptions &dialogCaptions() { return captionsInForce(); }

@@ -28,6 +28,7 @@ struct MessageRequest {
     MsgIcon icon = MsgIcon::Information;
     int buttons = mbOK;       // an OR of MsgButton
     MsgButton defaultButton = mbNone;  // mbNone: the first of the buttons
+    QString details;          // technical text, shown only under "Detalhes"
 };
 
 class MessageService {
@@ -50,6 +51,10 @@ const QString &atencao();
 // Shorthands used by the rules.
 MsgButton showMessage(const QString &text, const QString &caption, MsgIcon icon,
                       int buttons = mbOK, MsgButton defaultButton = mbNone);
+
+// An error shown in the program's words, the technical text (an engine's
+// message) under "Detalhes": error icon, OK.
+MsgButton showError(const QString &sentence, const QString &details, const QString &caption = QString());
 
 // Captions of the standard dialog elements ("Warning", "Error", "Information",
 // "Confirm", "Yes", "No", "OK", "Cancel", "Abort", "Retry", "Ignore", "All",

@@ -1,10 +1,10 @@
 #include "reports/EmployeeLabels.h"
+#include "platform/UserSettings.h"
 #include "data/TDmCadastro.h"
 #include "platform/Clock.h"
 #include "reports/RegistryListings.h"
 #include "time/clocktime.h"
 
-#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
@@ -37,19 +37,6 @@ int LabelGeometry::rowsPerPage() const
 
 namespace {
 
-QString &storeOverride()
-{
-    static QString file;
-    return file;
-}
-
-std::unique_ptr<QSettings> marginsStore()
-{
-    if (!storeOverride().isEmpty())
-        return std::make_unique<QSettings>(storeOverride(), QSettings::IniFormat);
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "Vymar", "VymarII");
-}
-
 const QString kMarginsSection = QString::fromUtf8("Etiqueta de Identificação");
 
 double clampMargin(double v)
@@ -61,12 +48,12 @@ double clampMargin(double v)
 
 } // namespace
 
-void LabelMargins::setStoreFileOverride(const QString &iniFile) { storeOverride() = iniFile; }
+void LabelMargins::setStoreFileOverride(const QString &iniFile) { setUserSettingsFile(iniFile); }
 
 LabelMargins LabelMargins::load()
 {
     LabelMargins m;
-    auto store = marginsStore();
+    auto store = userSettings();
     store->beginGroup(kMarginsSection);
     bool ok = false;
     const double esquerda = store->value("Esquerda").toDouble(&ok);
@@ -81,7 +68,7 @@ LabelMargins LabelMargins::load()
 
 void LabelMargins::save() const
 {
-    auto store = marginsStore();
+    auto store = userSettings();
     store->beginGroup(kMarginsSection);
     store->setValue("Esquerda", QString::number(esquerda, 'f', 1));
     store->setValue("Superior", QString::number(superior, 'f', 1));

@@ -108,5 +108,5 @@ LabelRun CollectEmployeeLabels(TDmCadastro &dm, LabelGeometry &geometry, const L
 ReportDocument LayoutEmployeeLabels(const std::vector<EmployeeLabel> &labels, const LabelGeometry &geometry,
                                     const LabelCaptions &captions);
 
-inline const QString kLabelDocumentName = QString::fromUtf8("Relatótio Etiqueta Funcionario");
+inline const QString kLabelDocumentName = QString::fromUtf8("Relatório Etiqueta Funcionario");
 inline const QString kLabelStock = QString::fromUtf8("Pimaco 8099F - 46,56 mm x 77,79 mm - Formulário Carta");

@@ -328,7 +328,8 @@ TEST_F(BatchCalculationTest, FailingWriteStopsTheRunAndRestoresEverything)
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[1].icon, MsgIcon::Error);
     EXPECT_TRUE(messages.shown[1].text.contains(QString::fromUtf8("funcionário 0000000006"))) << messages.lastText().toStdString();
-    EXPECT_TRUE(messages.shown[1].text.contains("disk I/O error"));
+    EXPECT_FALSE(messages.shown[1].text.contains("disk I/O error")) << "the engine's text is only in the details";
+    EXPECT_TRUE(messages.shown[1].details.contains("disk I/O error"));
     EXPECT_EQ(marks(5, monday), "2 00:25|0 -|0 -|0 -") << "employees before stay calculated";
     EXPECT_EQ(marks(6, monday), "_ -|_ -|_ -|_ -") << "the employee in progress is left as it was";
     EXPECT_EQ(marks(7, monday), "_ -|_ -|_ -|_ -");

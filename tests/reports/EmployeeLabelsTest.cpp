@@ -244,7 +244,7 @@ TEST(LabelGeometryTest, LabelsFillTheSheetLeftToRightAndThenDown)
     EXPECT_EQ(doc.paperName, "Carta");
     EXPECT_DOUBLE_EQ(doc.paper.width(), 215.9);
     EXPECT_DOUBLE_EQ(doc.paper.height(), 279.4);
-    EXPECT_EQ(doc.name, QString::fromUtf8("Relatótio Etiqueta Funcionario"));
+    EXPECT_EQ(doc.name, QString::fromUtf8("Relatório Etiqueta Funcionario"));
     ASSERT_EQ(doc.pages.size(), 2u);
     const auto first = doc.pages[0].findAll("Nome");
     ASSERT_EQ(first.size(), 10u);

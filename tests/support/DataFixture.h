@@ -15,6 +15,7 @@
 #include "data/TDmCadastro.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
+#include "platform/UserSettings.h"
 #include "settings/Configuracao.h"
 #include "support/TempFolder.h"
 #include "time/clocktime.h"
@@ -37,6 +38,7 @@ public:
     {
         setClock(&clock_);
         setProgramFolderOverride(folder_.path());
+        setUserSettingsFile(folder_.path() + "usuario.ini");   // the user's own store, apart per test
         configuracao().resetToDefaults();
         dataFolder_ = folder_.path() + "Tabelas/";
         QDir().mkpath(dataFolder_);
@@ -54,6 +56,7 @@ public:
         dm_.reset();
         configuracao().resetToDefaults();
         setProgramFolderOverride({});
+        setUserSettingsFile({});
         setClock(nullptr);
     }
 

@@ -12,7 +12,9 @@
 #include "support/ScriptedMessageService.h"
 #include "support/WindowTesting.h"
 
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -238,6 +240,74 @@ private slots:
         QCOMPARE(PaPontoFuncionario::pairHint(2), 1);
         QCOMPARE(PaPontoFuncionario::pairHint(3), 2);
         QCOMPARE(PaPontoFuncionario::pairHint(5), 0);
+    }
+
+    // Enter does what the double click does; the menu key opens pmApontar
+    // under the current cell.
+    void enterAndTheMenuKeyActOnTheCurrentCell()
+    {
+        int days = 0, edits = 0;
+        page().onMarkDay = [&] { ++days; };
+        page().onEditPunches = [&] { ++edits; };
+        select(3, 0);
+        QTest::keyClick(grid(), Qt::Key_Return);
+        QCOMPARE(days, 1);
+        select(3, 2);
+        QTest::keyClick(grid(), Qt::Key_Enter);
+        QCOMPARE(edits, 1);
+        QCOMPARE(days, 1);
+
+        select(4, 0);
+        const QPoint at = grid()->visualRect(grid()->currentIndex()).center();
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, at, grid()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid(), &key);
+        QTRY_VERIFY(page().pmApontar->isVisible());
+        QVERIFY(page().mipmApontarDia->isEnabled());
+        QVERIFY(!page().mipmApontarRegistro->isEnabled());
+        page().pmApontar->close();
+    }
+
+    // A month of 31 days shows whole, with the totals row under it, on a
+    // 1366×768 screen (the window maximized under a title bar).
+    void aMonthOf31DaysFitsA1366x768Screen()
+    {
+        main->resize(1366, 768 - 30);
+        main->moveMonth(-2);   // March 2024
+        QCOMPARE(main->lbInicioPeriodo->text(), QString("01/03/2024"));
+        QCOMPARE(page().model->rowCount(), 31);
+        render(*main, "attendance_page_31_days_1366x768");
+        const QRect last = grid()->visualRect(page().model->index(30, 0));
+        QVERIFY2(last.isValid() && last.bottom() < grid()->viewport()->height(),
+                 qPrintable(QString("last row ends at %1, grid %2").arg(last.bottom()).arg(grid()->viewport()->height())));
+        const QRect totals = page().sgTotalPontoFuncionario->geometry();
+        QVERIFY(page().sgTotalPontoFuncionario->isVisible());
+        QVERIFY2(totals.bottom() <= page().sgTotalPontoFuncionario->parentWidget()->height(),
+                 qPrintable(QString("totals end at %1").arg(totals.bottom())));
+        QVERIFY(grid()->rowHeight(0) >= QFontMetrics(grid()->font()).height());
+    }
+
+    // After the recalculation that follows them, the employee navigation and
+    // "Cartão de Ponto" (with the return day) leave the grid on the day the
+    // user was on, not on the first day of the period.
+    void navigationAndCartaoDePontoKeepTheDay()
+    {
+        data->addFuncionario(6, QString::fromUtf8("Nilo Prado"));
+        data->addAgendamento(6, 1, QDate(2024, 1, 1));
+        data->refreshAll();
+        QVERIFY(data->dm().tbFuncionario.locate("Cracha", {5.0}));
+        ponto->AtualizaPeriodo();
+        const QDate tenth(2024, 5, 10);
+        QVERIFY(ponto->tbPonto.locate("DtPonto", {tenth}));
+        for (DbNavigator::Button b : {DbNavigator::Next, DbNavigator::Prior}) {
+            if (!page().dbnFuncionario->button(b)->isEnabled())
+                continue;
+            QVERIFY(page().dbnFuncionario->press(b));
+            QCOMPARE(ponto->tbPonto["DtPonto"].asDate(), tenth);
+        }
+        main->btFuncionarios->click();
+        main->btCartaoPonto->click();
+        QCOMPARE(ponto->tbPonto["DtPonto"].asDate(), tenth);
+        QCOMPARE(grid()->currentIndex().row(), rowOf(tenth));
     }
 
     void keyboardRestsOnTheFirstFourPunches()

@@ -200,13 +200,15 @@ void DataControlsTest::navigatorFollowsStateAndCanBeCancelled()
     QCOMPARE(c.state(), DataSetState::Browse);
     QCOMPARE(seen.size(), size_t(1));
 
-    // An engine error is shown with the engine's text.
+    // An engine error is shown in the program's words, the engine's text under "Detalhes".
     QVERIFY(nav.press(DbNavigator::Insert));
     c["CodTabHor"].setAsInteger(1);
     c["Descricao"].setAsString("Repetida");
     c.BeforePost = nullptr;
     QVERIFY(!nav.press(DbNavigator::Post));
-    QVERIFY(messages.lastText().contains("Duplicate key", Qt::CaseInsensitive));
+    QVERIFY(messages.lastText().startsWith(QString::fromUtf8("Já existe um registro com este código")));
+    QVERIFY(!messages.lastText().contains("Duplicate key", Qt::CaseInsensitive));
+    QVERIFY(messages.shown.back().details.contains("Duplicate key", Qt::CaseInsensitive));
     QCOMPARE(messages.shown.back().icon, MsgIcon::Error);
 }
 

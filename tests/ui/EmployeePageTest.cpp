@@ -7,6 +7,8 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ui/DbLineEdit.h"
+#include "platform/ui/FieldHighlight.h"
+#include "platform/ui/TabOrder.h"
 #include "registry/ui/DbLookupCombo.h"
 #include "registry/ui/PaCadastroFuncionario.h"
 #include "registry/ui/TfrCadastro.h"
@@ -218,6 +220,50 @@ private slots:
         QVERIFY(messages->shown.empty());
         QCOMPARE(f.state(), DataSetState::Browse);
     }
+
+    // The field that failed a save check keeps its label marked until it is
+    // corrected; Tab follows the page top to bottom, left to right.
+    void fieldInErrorIsMarkedAndTabFollowsThePage()
+    {
+        addEmpresa(1, QString::fromUtf8("Padaria Pão Quente Ltda"));
+        open();
+        press(DbNavigator::Insert);
+        type(page().dbeCracha, "7");
+        type(page().dbeNome, QString::fromUtf8("Rita Lopes"));
+        type(page().dbdeAdmissao, "02012024");
+        type(page().DBEditPis, "12054568913");
+        press(DbNavigator::Post);
+        QCOMPARE(messages->lastText(), QString::fromUtf8("O Número de PIS informado não é válido."));
+        QVERIFY(fieldLabelHighlighted(page().DBEditPis));
+        QVERIFY(!fieldLabelHighlighted(page().dbeNome));
+        type(page().DBEditPis, "12054568912");
+        QVERIFY(!fieldLabelHighlighted(page().DBEditPis));
+        press(DbNavigator::Cancel);
+
+        QStringList order;
+        for (QWidget *w : widgetsInReadingOrder(page().layout()))
+            if (!w->objectName().isEmpty() && w->isVisible())
+                order << w->objectName();
+        const QString chain = order.join(' ');
+        const QStringList expected = {"dbeCracha", "dbeNome", "dbeRegistro", "dbeCTPS", "dbeSerie", "DBEditPis", "DBEditCpf",
+                                      "dbdeAdmissao", "dbdeRescisao", "dbcbHabHorTab", "dblcbRazaoSocial",
+                                      "sbAddEmpresa", "dblcbCargo", "sbAddCargo", "dblcbSetor", "sbAddSetor",
+                                      "dblcbDepartamento", "sbAddDepartamento", "dblcbCentroCusto",
+                                      "sbAddCentroCusto", "btAgendarHorarios", "edLocaliza", "dbgFuncionario"};
+        qsizetype at = -1;
+        for (const QString &name : expected) {
+            const qsizetype next = order.indexOf(name);
+            QVERIFY2(next > at, qPrintable(name + " in " + chain));
+            at = next;
+        }
+        // The focus chain is the same: Tab from the badge reaches the name.
+        page().dbeCracha->setFocus();
+        QWidget *next = page().dbeCracha->nextInFocusChain();
+        while (next && !(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        QCOMPARE(next, static_cast<QWidget *>(page().dbeNome));
+    }
+
     void onlyCompanyIsTheDefaultAndTheWeekIsShown()
     {
         addEmpresa(1, QString::fromUtf8("Padaria Pão Quente Ltda"));

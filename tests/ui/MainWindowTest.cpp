@@ -19,6 +19,9 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolBar>
@@ -286,7 +289,87 @@ private slots:
         QVERIFY(!action("miApontarRegistro")->isEnabled());   // until a punch cell is chosen
         QVERIFY(action("miAtivaTolerancia")->isChecked());
         QVERIFY(main->btIncluirPonto->isEnabled());
-        QCOMPARE(action("miRelCargo")->text(), QString("Cargos"));
+        QCOMPARE(action("miRelCargo")->text().remove('&'), QString("Cargos"));
+    }
+
+    // Alt+letter opens each menu, every item has its letter, F10 goes to the
+    // menu bar and the tool buttons answer their keys, in both languages.
+    void everyMenuAndToolButtonIsReachedByTheKeyboard()
+    {
+        MainMenuActions actions(*main, data->dm(), *ponto);
+        auto letterOf = [](const QString &caption) {
+            const qsizetype at = caption.indexOf('&');
+            return at >= 0 && at + 1 < caption.size() ? caption.at(at + 1).toLower() : QChar();
+        };
+        for (const QString &language : {kPortugues, kEspanhol}) {
+            setChosenLanguage(language);
+            main->applyLanguage();
+            QCOMPARE(activeLanguage(), language);
+            std::function<void(QList<QAction *>, const QString &)> check = [&](QList<QAction *> items,
+                                                                              const QString &where) {
+                QSet<QChar> letters;
+                for (QAction *a : items) {
+                    if (a->isSeparator() || a->text().isEmpty())
+                        continue;
+                    const QChar letter = letterOf(a->text());
+                    QVERIFY2(!letter.isNull(), qPrintable(where + ": " + a->text()));
+                    QVERIFY2(!letters.contains(letter), qPrintable(where + ": " + a->text()));
+                    letters.insert(letter);
+                    if (a->menu())
+                        check(a->menu()->actions(), a->text());
+                }
+            };
+            check(main->menuBar()->actions(), "menu bar");
+        }
+        setChosenLanguage(kPortugues);
+        main->applyLanguage();
+        QStringList titles;
+        for (QAction *a : main->menuBar()->actions())
+            titles << a->text().trimmed();
+        QCOMPARE(titles.join('|'), QString::fromUtf8("&Arquivo|&Cadastros|A&pontamentos|&Relatórios e Etiquetas|A&juda"));
+
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        const struct {
+            Qt::Key key;
+            const char *menu;
+        } menus[] = {{Qt::Key_A, "miArquivo"}, {Qt::Key_C, "miCadastros"}, {Qt::Key_P, "miApontamentos"},
+                     {Qt::Key_R, "miRelatorios"}, {Qt::Key_J, "miAjuda"}};
+        for (const auto &m : menus) {
+            auto *menu = main->findChild<QMenu *>(QString::fromLatin1(m.menu));
+            QVERIFY2(menu, m.menu);
+            QTest::keyClick(main.get(), m.key, Qt::AltModifier);
+            QTRY_VERIFY2(menu->isVisible(), m.menu);
+            menu->close();
+            QTRY_VERIFY(!menu->isVisible());
+        }
+        QTest::keyClick(main.get(), Qt::Key_F10);
+        QTRY_COMPARE(main->menuBar()->activeAction(), main->menuBar()->actions().constFirst());
+        main->menuBar()->activeAction()->menu()->close();
+
+        QCOMPARE(main->btIncluirPonto->toolTip(), QString("Editar Ponto (F2)"));
+        QCOMPARE(main->btCalcular->toolTip(), QString("Calcular (F9)"));
+        QSignalSpy clicked(main->btBancoHoras, &QToolButton::clicked);
+        messages->clear();
+        QTest::keyClick(main.get(), Qt::Key_F8);   // "Banco de Horas": the development notice
+        QTRY_COMPARE(clicked.count(), 1);   // a key "clicks" the button visibly, a moment later
+        QCOMPARE(messages->shown.size(), size_t(2));
+    }
+
+    // The language chosen by the user is the language of the next start;
+    // without a choice every start is in Portuguese.
+    void startsInTheLanguageTheUserChose()
+    {
+        main.reset();
+        QCOMPARE(chosenLanguage(), kPortugues);
+        main = std::make_unique<TfrPrincipalSolvane>();
+        QCOMPARE(activeLanguage(), kPortugues);
+        setChosenLanguage(kEspanhol);
+        main = std::make_unique<TfrPrincipalSolvane>();
+        QCOMPARE(activeLanguage(), kEspanhol);
+        QCOMPARE(main->findChild<QMenu *>("miArquivo")->title().remove('&'), QString("Archivo "));
+        setChosenLanguage(kPortugues);
+        setActiveLanguage(kPortugues);
     }
 
     void aboutWindowShowsTheProgramAndItsLinks()

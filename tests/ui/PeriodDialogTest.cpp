@@ -70,6 +70,25 @@ private slots:
         QCOMPARE(main.applied, QStringList({"22/03/2024 - 22/03/2024"}));
     }
 
+    // Enter in either calendar accepts, as OK does, with the date the keys chose.
+    void enterInACalendarAccepts()
+    {
+        for (bool startCalendar : {true, false}) {
+            TfrPeriodoPonto dialog;
+            MainSide main(dialog);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QCalendarWidget *calendar = startCalendar ? dialog.mcInicioPeriodo : dialog.mcFinalPeriodo;
+            QWidget *days = calendar->findChild<QTableView *>();
+            days->setFocus();
+            QTest::keyClick(days, Qt::Key_Left);
+            QTest::keyClick(days, Qt::Key_Return);
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(main.applied, QStringList{startCalendar ? "15/02/2024 - 15/03/2024" : "16/02/2024 - 14/03/2024"});
+        }
+    }
+
     void showingTakesThePeriod()
     {
         TfrPeriodoPonto dialog;

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -269,6 +270,50 @@ private slots:
                 QCOMPARE(dm.tbFuncionario[table == QLatin1String("Empresa") ? "RazaoSocial" : r.descField].asString(),
                          table + " 1");
         }
+    }
+
+    // The language a user chooses is kept for that user (not in VymarII.ini)
+    // and stays in force through later changes of settings; Cancel keeps it.
+    void languageChoiceSurvivesASettingsChange()
+    {
+        TfrConfiguracao w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.cbIdioma->currentText(), QString::fromUtf8("Português"));   // no choice made yet
+        QCOMPARE(w.cbIdioma->count(), 2);
+        w.cbIdioma->setCurrentIndex(w.cbIdioma->findText(QString::fromUtf8("Español")));
+        w.bbOK->click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(activeLanguage(), kEspanhol);
+        QCOMPARE(chosenLanguage(), kEspanhol);
+        QCOMPARE(w.windowTitle(), QString("Configuraciones del Solvane"));
+        for (const QString &key : IniFile(settingsFilePath()).keys("Configs"))
+            QVERIFY2(!key.contains("Idioma", Qt::CaseInsensitive), qPrintable(key));
+
+        // Another change of settings: the language stays.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.cbIdioma->currentData().toString(), kEspanhol);
+        QCOMPARE(w.lbIdioma->text(), QString("Idioma:"));
+        typeStartDay(w, "10");
+        w.bbOK->click();
+        QCOMPARE(activeLanguage(), kEspanhol);
+
+        // Cancel drops a new choice.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.cbIdioma->setCurrentIndex(0);
+        w.bbCancelar->click();
+        QCOMPARE(activeLanguage(), kEspanhol);
+        QCOMPARE(chosenLanguage(), kEspanhol);
+
+        // Back to Portuguese.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.cbIdioma->setCurrentIndex(0);
+        w.bbOK->click();
+        QCOMPARE(activeLanguage(), kPortugues);
+        QCOMPARE(chosenLanguage(), kPortugues);
     }
 
     void pictures()

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QMenu>
 #include <QScrollBar>
@@ -53,6 +54,8 @@ protected:
     }
 };
 
+int gridRowHeight(const QFontMetrics &metrics) { return metrics.height() + 2; }
+
 // A one-row grid of fixed texts: the headers and the totals row.
 QTableWidget *textRow(const char *name, int columns, QWidget *parent)
 {
@@ -70,8 +73,13 @@ QTableWidget *textRow(const char *name, int columns, QWidget *parent)
         item->setTextAlignment(Qt::AlignCenter);
         t->setItem(0, c, item);
     }
-    t->setFixedHeight(t->verticalHeader()->defaultSectionSize() + 2);
-    t->setRowHeight(0, t->verticalHeader()->defaultSectionSize());
+    // Rows as high as the font needs (16 to 20 pixels at the default fonts),
+    // so that a month of 31 days fits a 1366×768 screen.
+    const int row = gridRowHeight(t->fontMetrics());
+    t->verticalHeader()->setMinimumSectionSize(row);
+    t->verticalHeader()->setDefaultSectionSize(row);
+    t->setFixedHeight(row + 2);
+    t->setRowHeight(0, row);
     return t;
 }
 
@@ -143,7 +151,20 @@ void PunchGridView::keyPressEvent(QKeyEvent *event)
         page_.pastePunch();
         return;
     }
+    // Enter does what the double click does on the current cell.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+        page_.gridDoubleClicked();
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+void PunchGridView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The right button opens the menu on its press; the menu key opens it here.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        page_.contextMenuFromKeyboard();
 }
 
 void PunchGridView::keyReleaseEvent(QKeyEvent *event)
@@ -184,7 +205,7 @@ PaPontoFuncionario::PaPontoFuncionario(TDmCadastro &cadastro, TDmPonto &ponto, Q
         Cursor &f = cadastro_.tbFuncionario;
         if (rememberedDay_.isValid() && !f.isEmpty())
             runCursorAction([&] { ponto_.tbPonto.findKey({f["Cracha"].asFloat(), rememberedDay_}); });
-        RecalculaFuncionarioAtual(ponto_);
+        RecalculaFuncionarioAtual(ponto_, rememberedDay_);
     };
 
     gbHorario = new QGroupBox(QString::fromUtf8(" Horário "), this);
@@ -255,6 +276,7 @@ PaPontoFuncionario::PaPontoFuncionario(TDmCadastro &cadastro, TDmPonto &ponto, Q
     rxdbgPontoFuncionario->setSelectionMode(QAbstractItemView::SingleSelection);
     rxdbgPontoFuncionario->setSelectionBehavior(QAbstractItemView::SelectItems);
     rxdbgPontoFuncionario->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rxdbgPontoFuncionario->verticalHeader()->setMinimumSectionSize(sgPontoFuncionario->rowHeight(0));
     rxdbgPontoFuncionario->verticalHeader()->setDefaultSectionSize(sgPontoFuncionario->rowHeight(0));
     model->bindView(rxdbgPontoFuncionario);
     // The row of a selected date cell is drawn highlighted: a new current cell redraws the grid.
@@ -282,14 +304,18 @@ PaPontoFuncionario::PaPontoFuncionario(TDmCadastro &cadastro, TDmPonto &ponto, Q
         sgTotalPontoFuncionario->item(0, 2 + i)->setForeground(kHoursColours[i]);
     sgTotalPontoFuncionario->item(0, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
+    // A compact top strip: the days below get the height.
+    for (QGroupBox *group : {gbHorario, gbFuncionario, gbPeriodo})
+        if (group->layout())
+            group->layout()->setContentsMargins(6, 1, 6, 3);
     auto *top = new QHBoxLayout;
     top->addWidget(dbnFuncionario, 0, Qt::AlignBottom);
     top->addWidget(gbHorario, 1);
     top->addWidget(gbFuncionario, 2);
     top->addWidget(gbPeriodo);
     auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(4, 4, 4, 4);
-    root->setSpacing(2);
+    root->setContentsMargins(4, 2, 4, 2);
+    root->setSpacing(1);
     root->addLayout(top);
     root->addWidget(lbPontoFuncionario);
     root->addWidget(sgCabecalhoPontoFuncionario);
@@ -496,6 +522,17 @@ void PaPontoFuncionario::gridDoubleClicked()
         onMarkDay();
     else if (column >= 1 && column <= 4 && onEditPunches)
         onEditPunches();
+}
+
+void PaPontoFuncionario::contextMenuFromKeyboard()
+{
+    const QModelIndex current = rxdbgPontoFuncionario->currentIndex();
+    if (!current.isValid())
+        return;
+    enableMarkingItems(current.column());
+    prepareContextMenu(current.column());
+    const QRect cell = rxdbgPontoFuncionario->visualRect(current);
+    pmApontar->popup(rxdbgPontoFuncionario->viewport()->mapToGlobal(cell.bottomLeft()));
 }
 
 void PaPontoFuncionario::gridPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)

@@ -39,6 +39,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     PaPontoFuncionario &page_;
@@ -90,7 +91,9 @@ public:
     void cutPunch();
     void pastePunch();
     void keyReleased();
-    void gridDoubleClicked();
+    void gridDoubleClicked();   // also Enter
+    // The menu key: pmApontar under the current cell, its items as for the right button.
+    void contextMenuFromKeyboard();
     // The pair of a punch column: 1 for columns 1-2, 2 for 3-4, else 0.
     static int pairHint(int column);
 

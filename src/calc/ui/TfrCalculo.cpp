@@ -6,12 +6,16 @@
 #include "settings/Catalogue.h"
 #include "settings/Language.h"
 #include "settings/ui/ApplyLanguage.h"
+#include "platform/ui/TitleBar.h"
 #include "platform/ui/WaitCursor.h"
+
+#include "marking/DayMarking.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -50,7 +54,14 @@ TfrCalculo::TfrCalculo(TDmPonto &ponto, TfrProgressoCalculo *progresso, QWidget 
     buttons->addStretch(1);
     buttons->addWidget(btCalcular);
     buttons->addWidget(btCancelar);
+    // The employee "Somente o funcionário atual" means.
+    lbFuncionario = new QLabel(this);
+    lbFuncionario->setObjectName("lbFuncionario");
+    QFont bold = lbFuncionario->font();
+    bold.setBold(true);
+    lbFuncionario->setFont(bold);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lbFuncionario);
     layout->addWidget(rgCalcular);
     layout->addWidget(frFiltroFuncionarioProcura);
     layout->addLayout(buttons);
@@ -63,6 +74,9 @@ void TfrCalculo::showEvent(QShowEvent *event)
     rbFuncionarioAtual->setChecked(true);
     frFiltroFuncionarioProcura->DesabilitaFiltro();
     ApplyLanguage(this, catalogue("TfrCalculo"), activeLanguage());
+    lbFuncionario->setText(CurrentEmployee(ponto_));
+    // The caption shows whole in the title bar (the layout fixes the size from its rows).
+    lbFuncionario->setMinimumWidth(windowTitleRoom(this) - 2 * layout()->contentsMargins().left());
     interativo = true;
     QDialog::showEvent(event);
     btCancelar->setFocus();

@@ -12,6 +12,7 @@ class QPushButton;
 class QRadioButton;
 class TDmPonto;
 class TfrFiltroFuncionarioProcura;
+class QLabel;
 class TfrProgressoCalculo;
 
 class TfrCalculo : public QDialog {
@@ -19,6 +20,7 @@ class TfrCalculo : public QDialog {
 public:
     TfrCalculo(TDmPonto &ponto, TfrProgressoCalculo *progresso, QWidget *parent = nullptr);
 
+    QLabel *lbFuncionario;   // the current employee, on top
     QGroupBox *rgCalcular;
     QRadioButton *rbFuncionarioAtual;
     QRadioButton *rbSelecionados;

@@ -1,4 +1,5 @@
 #include "calc/ui/TfrProgressoCalculo.h"
+#include "platform/ui/TitleBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +42,8 @@ TfrProgressoCalculo::TfrProgressoCalculo(QWidget *parent) : QDialog(parent)
     layout->addWidget(lbStatus);
     layout->addWidget(pbProgresso);
     layout->addLayout(buttons);
-    setFixedSize(sizeHint());
+    // Wide enough for the caption to show whole in the title bar.
+    setFixedSize(sizeHint().expandedTo(QSize(windowTitleRoom(this), 0)));
 }
 
 void TfrProgressoCalculo::start(int employeeCount)

@@ -1,5 +1,6 @@
 #include "marking/ui/MarkingControls.h"
 #include "data/TDmCadastro.h"
+#include "platform/ui/TitleBar.h"
 #include "registry/ui/TfrFiltroFuncionarioProcura.h"
 #include "registry/ui/TfrMotivoAbono.h"
 #include "settings/Catalogue.h"
@@ -28,6 +29,12 @@ constexpr int kColumnWidth = 188;
 
 void MarkingControls::makeMarkingControls(QWidget *dialog, QHBoxLayout *&abono, QHBoxLayout *&okCancel)
 {
+    lbFuncionarioDia = new QLabel(dialog);
+    lbFuncionarioDia->setObjectName("lbFuncionarioDia");
+    lbFuncionarioDia->setWordWrap(true);
+    QFont bold = lbFuncionarioDia->font();
+    bold.setBold(true);
+    lbFuncionarioDia->setFont(bold);
     // "Abono" and the button that adds a reason.
     lbAbono = new QLabel("Abono", dialog);
     lbAbono->setObjectName("lbAbono");
@@ -82,6 +89,7 @@ void MarkingControls::layOutMarkingDialog(QWidget *dialog, QWidget *typeGroup, Q
 {
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
+    column->addWidget(lbFuncionarioDia);
     column->addWidget(typeGroup);
     column->addWidget(lbAbono);
     column->addLayout(abono);
@@ -163,6 +171,9 @@ void MarkingControls::setWidth(QDialog *dialog, bool wide, const QString &catalo
     btApontamentoColetivo->setText(catalogue(catalogueName).text(wide ? "STR_11" : "STR_01"));
     const double dpi = dialog->logicalDpiX() > 0 ? dialog->logicalDpiX() : 96.0;
     int width = MarkingDialogWidth(wide, dpi);
+    // The caption shows whole in the title bar: the column widens for it.
+    if (auto *column = dialog->findChild<QWidget *>(QStringLiteral("paApontamento")))
+        column->setFixedWidth(std::max(kColumnWidth, windowTitleRoom(dialog) - 14));
     // The narrow width holds the left column; the filter frame may need more
     // than the designed width with the platform's fonts, and is never cut.
     dialog->layout()->activate();

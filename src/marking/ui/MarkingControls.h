@@ -23,6 +23,8 @@ class TfrFiltroFuncionarioProcura;
 class TfrMotivoAbono;
 
 struct MarkingControls {
+    // The employee and the day the dialog acts on, on top.
+    QLabel *lbFuncionarioDia = nullptr;
     // "Abono": the reasons registry, "Sem Abono" first.
     QLabel *lbAbono = nullptr;
     QComboBox *rxdblcAbono = nullptr;

@@ -127,6 +127,7 @@ void MarkingDialogBase::showEvent(QShowEvent *event)
     // 3. The day choices from the current day record's weekday.
     Cursor &p = ponto_.tbPonto;
     chosen_ = p.active() && !p.isEmpty() && !p.eof() ? p["DtPonto"].asDate() : QDate();
+    lbFuncionarioDia->setText(CurrentEmployeeAndDay(ponto_));
     const Catalogue &cat = catalogue(catalogueName());
     rbApontar[0]->setText(cat.text("STR_02"));
     rbApontar[1]->setText(cat.text("STR_03"));
@@ -135,6 +136,7 @@ void MarkingDialogBase::showEvent(QShowEvent *event)
     prepareShow();
     // 4. The language.
     ApplyLanguage(this, cat, activeLanguage());
+    setWide(false);   // again: the caption of the language in force fits the title bar
     QDialog::showEvent(event);
     btOK->setFocus();
 }

@@ -309,12 +309,14 @@ void TfrApontarRegistro::showEvent(QShowEvent *event)
     setWide(false);
     frFiltroFuncionarioProcura->LimpaFiltro();
     chosen_ = hasDay ? p["DtPonto"].asDate() : QDate();
+    lbFuncionarioDia->setText(CurrentEmployeeAndDay(ponto_));
     const Catalogue &cat = catalogue(kCatalogue);
     rbApontar[0]->setText(cat.text("STR_02"));
     rbApontar[1]->setText(cat.text("STR_03"));
     rbApontar[2]->setText(chosen_.isValid() ? cat.text(WeekdayChoiceKey(chosen_)) : QString());
     rbApontar[0]->setChecked(true);
     ApplyLanguage(this, cat, activeLanguage());
+    setWide(false);   // again: the caption of the language in force fits the title bar
     QDialog::showEvent(event);
     btOK->setFocus();
 }

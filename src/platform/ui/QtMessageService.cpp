@@ -44,6 +44,9 @@ QMessageBox *QtMessageService::createMessageBox(const MessageRequest &request, Q
     // Plain text: messages such as "<< Apontamento Individual" are not markup.
     box->setTextFormat(Qt::PlainText);
     box->setText(request.text);
+    // The technical text waits behind Qt's details button ("Mostrar detalhes...").
+    if (!request.details.isEmpty())
+        box->setDetailedText(request.details);
 
     const int buttons = request.buttons != mbNone ? request.buttons : int(mbOK);
     QPushButton *defaultButton = nullptr;

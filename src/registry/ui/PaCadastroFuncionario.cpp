@@ -6,6 +6,8 @@
 #include "platform/CursorAction.h"
 #include "platform/ui/CursorTableModel.h"
 #include "platform/ui/DbLineEdit.h"
+#include "platform/ui/FieldHighlight.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/TwoLevelHeaderView.h"
 #include "registry/ui/BoundControls.h"
 #include "registry/ui/DbLookupCombo.h"
@@ -159,11 +161,12 @@ PaCadastroFuncionario::PaCadastroFuncionario(TDmCadastro &dm, QWidget *parent) :
     connect(sbAddSetor, &QToolButton::clicked, this, [this] { addRegistryClick("Setor"); });
     connect(sbAddDepartamento, &QToolButton::clicked, this, [this] { addRegistryClick("Departamento"); });
     connect(sbAddCentroCusto, &QToolButton::clicked, this, [this] { addRegistryClick("CentroCusto"); });
-    dbcbHabHorTab = new DbCheckBox(QString::fromUtf8("Cálculo por Excessão."), this);
+    dbcbHabHorTab = new DbCheckBox(QString::fromUtf8("Cálculo por Exceção."), this);
     dbcbHabHorTab->setObjectName("dbcbHabHorTab");
 
     int row = 0;
     auto pair = [&](int col, QLabel *l, QWidget *w, int span = 1) {
+        l->setBuddy(w);
         fields->addWidget(l, row, col, 1, span);
         fields->addWidget(w, row + 1, col, 1, span);
     };
@@ -181,6 +184,7 @@ PaCadastroFuncionario::PaCadastroFuncionario(TDmCadastro &dm, QWidget *parent) :
     fields->addWidget(dbcbHabHorTab, row + 1, 2, 1, 3);
     row += 2;
     auto listRow = [&](QLabel *l, DbLookupCombo *c, QToolButton *b) {
+        l->setBuddy(c);
         fields->addWidget(l, row, 0, 1, 5);
         auto *line = new QHBoxLayout;
         line->setSpacing(2);
@@ -270,6 +274,8 @@ PaCadastroFuncionario::PaCadastroFuncionario(TDmCadastro &dm, QWidget *parent) :
     main->setContentsMargins(4, 4, 4, 4);
     main->addWidget(leftPanel, 1);
     main->addWidget(rightPanel);
+    // Tab goes top to bottom, left to right, each "+" right after its list.
+    tabOrderFollowsLayout(main);
 
     link_.pageVisible = [this] { return isVisible(); };
     link_.defaultCompany = [this] { return defaultCompany; };
@@ -357,6 +363,7 @@ void PaCadastroFuncionario::focusField(EmployeeField field)
     }
     if (w && w->isEnabled())
         w->setFocus();
+    highlightFieldLabel(w);
 }
 
 void PaCadastroFuncionario::edLocalizaChange(const QString &text)

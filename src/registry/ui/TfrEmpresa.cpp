@@ -3,6 +3,7 @@
 #include "platform/MessageService.h"
 #include "platform/CursorAction.h"
 #include "platform/ui/DbLineEdit.h"
+#include "platform/ui/FieldHighlight.h"
 #include "registry/DocumentNumbers.h"
 #include "registry/RegistryRules.h"
 #include "registry/ui/BoundControls.h"
@@ -259,7 +260,10 @@ TfrEmpresa::TfrEmpresa(TDmCadastro &dm, QWidget *parent) : QDialog(parent), dm_(
 
     // The cursor rules that depend on this window.
     link_.cnpjText = [this] { return digitsOnly(dbeCNPJ->text()); };
-    link_.focusCnpj = [this] { dbeCNPJ->setFocus(); };
+    link_.focusCnpj = [this] {
+        dbeCNPJ->setFocus();
+        highlightFieldLabel(dbeCNPJ);
+    };
     setCompanyWindow(&link_);
 
     followMask();

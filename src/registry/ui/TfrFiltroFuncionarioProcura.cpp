@@ -9,7 +9,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -104,7 +106,12 @@ void TfrFiltroFuncionarioProcura::fillLists()
         QComboBox *cb = selectors_[size_t(i)];
         const QString kept = cb->currentData().toString();
         cb->clear();
-        cb->addItem(filtroCatalogue().text(QString::fromLatin1(lists[i].empty)), QString());
+        const QString all = filtroCatalogue().text(QString::fromLatin1(lists[i].empty));
+        cb->addItem(all, QString());
+        // "Todos os Centros de Custo" shows whole, whatever width the dialog gives.
+        cb->setMinimumWidth(std::max(cb->minimumWidth(),
+                                     cb->fontMetrics().horizontalAdvance(all) +
+                                         cb->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24));
         Cursor &c = *lists[i].cursor;
         if (c.active()) {
             const Field *shows = c.findField(QString::fromLatin1(lists[i].shows));

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QDir>
+#include <QScopeGuard>
+#include <QStandardPaths>
 
 #include <cmath>
 
@@ -55,7 +58,15 @@ void ShowReportPreview(const ReportDocument &doc, QWidget *parent)
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     SetReportPage(printer, doc);
-    printer.setDocName(doc.name);
+    // The print dialog suggests the caption with ".pdf" in the folder the
+    // program is working in (when under the home folder): the user's documents.
+    const QString caption = doc.title.isEmpty() ? doc.name : doc.title;
+    printer.setDocName(caption);
+    const QString workingFolder = QDir::currentPath();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir().mkpath(documents))
+        QDir::setCurrent(documents);
+    const auto backToWorkingFolder = qScopeGuard([&] { QDir::setCurrent(workingFolder); });
     QPrintPreviewDialog preview(&printer, parent);
     preview.setWindowTitle(doc.title.isEmpty() ? doc.name : doc.title);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,

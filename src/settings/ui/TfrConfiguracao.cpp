@@ -12,6 +12,7 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -121,6 +122,15 @@ TfrConfiguracao::TfrConfiguracao(QWidget *parent) : QDialog(parent)
     pasta->addWidget(PastaTabelas, 1);
     pasta->addWidget(btPastaTabelas);
 
+    // The language of the user interface, kept per user.
+    lbIdioma = new QLabel(QStringLiteral("Idioma:"), this);
+    lbIdioma->setObjectName("lbIdioma");
+    cbIdioma = new QComboBox(this);
+    cbIdioma->setObjectName("cbIdioma");
+    for (const QString &language : languageNames())
+        cbIdioma->addItem(languageOwnName(language), language);
+    lbIdioma->setBuddy(cbIdioma);
+
     bbOK = new QPushButton(QStringLiteral("OK"), this);
     bbOK->setObjectName("bbOK");
     bbOK->setDefault(true);
@@ -133,6 +143,8 @@ TfrConfiguracao::TfrConfiguracao(QWidget *parent) : QDialog(parent)
     dia->addWidget(lbDiaInicioPonto);
     dia->addWidget(cbDiaInicioPonto);
     dia->addStretch(1);
+    dia->addWidget(lbIdioma);
+    dia->addWidget(cbIdioma);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(bbOK);
@@ -178,6 +190,7 @@ void TfrConfiguracao::loadControls()
     rbDDSRHoraFaltosa->setChecked(cfg.rgDDSR_ItemIndex == 1);
     meHoraFaltosaDDSR->setText(cfg.meHoraFaltosaDDSR_Text);
     PastaTabelas->setText(QDir::toNativeSeparators(cfg.PastaTabelas_Text));
+    cbIdioma->setCurrentIndex(std::max(0, cbIdioma->findData(chosenLanguage())));
     loading_ = false;
 }
 
@@ -256,6 +269,7 @@ void TfrConfiguracao::bbOKClick()
     if (!cbDiaInicioPontoExit())
         return;
     configuracao().PastaTabelas_Text = QDir::fromNativeSeparators(PastaTabelas->text());
+    setChosenLanguage(cbIdioma->currentData().toString());
     setResult(QDialog::Accepted);
     if (DmCadastro())
         session().Ok();
@@ -290,8 +304,8 @@ bool TfrConfiguracao::closeRequest()
         PastaTabelas->setText(QDir::toNativeSeparators(configuracao().PastaTabelas_Text));
         return false;
     }
-    // The main window's list: its first language is the active one.
-    setActiveLanguage(languageNames().first());
+    // The language the user chose (kept only by OK) is the active one.
+    setActiveLanguage(chosenLanguage());
     if (TDmCadastro *dm = DmCadastro())
         dm->languageName = activeLanguage();
     applyLanguage();

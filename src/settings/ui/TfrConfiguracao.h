@@ -38,6 +38,8 @@ public:
     QGroupBox *gbPastaTabelas;
     QLineEdit *PastaTabelas;
     QToolButton *btPastaTabelas;
+    QLabel *lbIdioma;
+    QComboBox *cbIdioma;   // "Português" / "Español", kept per user by OK
     QPushButton *bbOK;
     QPushButton *bbCancelar;
 

@@ -87,8 +87,8 @@ void Tfrmtabelahorario::setUpWeekGrid()
     CursorTableModel &m = *semanaModel;
     const int dia = m.addColumn("DescricaoSemana", "Dia da Semana", Qt::AlignLeft | Qt::AlignVCenter, true);
     m.column(dia).background = QColor(Qt::white);
-    const char *titles[] = {"1º Período|Entrada", "1º Período|Saida", "2º Período|Entrada",
-                            "2º Período|Saida",   "Extra|Entrada",     "Extra|Saida"};
+    const char *titles[] = {"1º Período|Entrada", "1º Período|Saída", "2º Período|Entrada",
+                            "2º Período|Saída",   "Extra|Entrada",     "Extra|Saída"};
     // First period in the tool-tip yellow, second in salmon, extra in green.
     const QColor colours[] = {QColor(255, 255, 225), QColor(240, 202, 166), QColor(192, 220, 192)};
     for (int i = 0; i < 6; ++i) {
@@ -149,8 +149,8 @@ void Tfrmtabelahorario::setUpToleranceGrid()
     m.setCurrentRecordOnly(true);
     const std::pair<const char *, const char *> columns[] = {{"TolAntEnt", "Entrada|Antes"},
                                                              {"TolApoEnt", "Entrada|Após"},
-                                                             {"TolAntSai", "Saida|Antes"},
-                                                             {"TolApoSai", "Saida|Após"}};
+                                                             {"TolAntSai", "Saída|Antes"},
+                                                             {"TolApoSai", "Saída|Após"}};
     for (const auto &[field, title] : columns) {
         const int c = m.addColumn(field, QString::fromUtf8(title), Qt::AlignCenter);
         m.column(c).setText = setScheduleTimeText;

@@ -57,7 +57,7 @@ frmAgendamentoTabela::frmAgendamentoTabela(TDmCadastro &dm, QWidget *parent) : Q
     sbAdiciona = new QToolButton(this);
     sbAdiciona->setObjectName("sbAdiciona");
     sbAdiciona->setText(">>");
-    sbAdiciona->setToolTip(QString::fromUtf8("Adciona uma tabela à lista"));
+    sbAdiciona->setToolTip(QString::fromUtf8("Adiciona uma tabela à lista"));
     sbRetira = new QToolButton(this);
     sbRetira->setObjectName("sbRetira");
     sbRetira->setText("<<");

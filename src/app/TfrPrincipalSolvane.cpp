@@ -186,6 +186,10 @@ void TfrPrincipalSolvane::applyLanguage()
     ApplyLanguage(this, catalogue("TfrPrincipalSolvane"), activeLanguage());
     if (paginaFuncionario)
         paginaFuncionario->applyLanguage();
+    if (paginaPonto) {
+        paginaPonto->applyLanguage();   // the headers of the summary grids
+        paginaPonto->AjustaColunas();
+    }
     fitToolCaptions();
     assignAccelerators(menuBar());
     // Each tool button's key (a new caption drops a button's shortcut), named in its hint.

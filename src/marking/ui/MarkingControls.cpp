@@ -172,8 +172,12 @@ void MarkingControls::setWidth(QDialog *dialog, bool wide, const QString &catalo
     const double dpi = dialog->logicalDpiX() > 0 ? dialog->logicalDpiX() : 96.0;
     int width = MarkingDialogWidth(wide, dpi);
     // The caption shows whole in the title bar: the column widens for it.
+    const int columnWidth = std::max(kColumnWidth, windowTitleRoom(dialog) - 14);
     if (auto *column = dialog->findChild<QWidget *>(QStringLiteral("paApontamento")))
-        column->setFixedWidth(std::max(kColumnWidth, windowTitleRoom(dialog) - 14));
+        column->setFixedWidth(columnWidth);
+    // The employee's name wraps: its lines count in the dialog's height.
+    if (lbFuncionarioDia)
+        lbFuncionarioDia->setFixedHeight(lbFuncionarioDia->heightForWidth(columnWidth));
     // The narrow width holds the left column; the filter frame may need more
     // than the designed width with the platform's fonts, and is never cut.
     dialog->layout()->activate();

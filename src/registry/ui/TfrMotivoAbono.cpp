@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 
 TfrMotivoAbono::TfrMotivoAbono(TDmCadastro &dm, QWidget *parent) : TfrCadastro(parent)
 {
@@ -55,7 +56,11 @@ void TfrMotivoAbono::bindExtra()
     // The DSR mark is the check box alone.
     rxdbgCadastro->setItemDelegateForColumn(3, new CheckOnlyDelegate(rxdbgCadastro));
     // Wider than the original 65 for the abbreviation: its title must fit this font.
-    const int widths[] = {50, 170, 80, 34, 100};
+    int widths[] = {50, 170, 80, 34, 100};
+    // "Horas trabalhadas", the longest way of counting, shows whole.
+    const QFontMetrics metrics(rxdbgCadastro->font());
+    for (const QString &computa : kComputaValues)
+        widths[4] = std::max(widths[4], metrics.horizontalAdvance(computa) + 12);
     for (int i = 0; i < 5; ++i)
         rxdbgCadastro->setColumnWidth(i, widths[i]);
 }

@@ -245,7 +245,8 @@ private slots:
             if (!w->objectName().isEmpty() && w->isVisible())
                 order << w->objectName();
         const QString chain = order.join(' ');
-        const QStringList expected = {"dbeCracha", "dbeNome", "dbeRegistro", "dbeCTPS", "dbeSerie", "DBEditPis", "DBEditCpf",
+        const QStringList expected = {"dbeCracha", "dbeNome", "dbeRegistro", "dbeCTPS", "dbeSerie",
+                                      "DBEditPis", "DBEditCpf",
                                       "dbdeAdmissao", "dbdeRescisao", "dbcbHabHorTab", "dblcbRazaoSocial",
                                       "sbAddEmpresa", "dblcbCargo", "sbAddCargo", "dblcbSetor", "sbAddSetor",
                                       "dblcbDepartamento", "sbAddDepartamento", "dblcbCentroCusto",

@@ -268,7 +268,7 @@ private slots:
                                                   "miCalculo miPontoFuncionario miRedefinirFolgas"));
         QCOMPARE(names("miRelatorios"),
                  QString("miRelEspelhoPonto miRelTotaisFuncionario miEtiquetaFuncionario miRelCadastros"));
-        QCOMPARE(action("miRelEspelhoPonto")->text(), QString("Espelho de Ponto"));
+        QCOMPARE(action("miRelEspelhoPonto")->text().remove('&'), QString("Espelho de Ponto"));
         // The month's outputs open their windows, no longer a notice.
         for (const char *item : {"miRelEspelhoPonto", "miRelTotaisFuncionario", "miExportarFolha"}) {
             messages->clear();

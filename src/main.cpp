@@ -6,6 +6,7 @@
 #include "app/TfrProgressoCorrecao.h"
 #include "app/TfrSelecionarCaminhoTabelas.h"
 #include "app/TfrSplashSolvane.h"
+#include "app/VymarApplication.h"
 #include "data/OpenAllTables.h"
 #include "data/TDmCadastro.h"
 #include "data/TDmPonto.h"
@@ -21,7 +22,7 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    VymarApplication app(argc, argv);
     QApplication::setApplicationName("VymarII");
     QtMessageService messages;
     setMessageService(&messages);

@@ -225,6 +225,24 @@ QPixmap toolGlyph(ToolGlyph glyph, QSize size)
     return pix;
 }
 
+QPixmap statusImage(int index)
+{
+    static const QColor lights[kStatusImageCount] = {QColor(0x2E, 0x7D, 0x32), QColor(0xF9, 0xA8, 0x25),
+                                                     QColor(0xC6, 0x28, 0x28)};
+    QPixmap pix(32, 32);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor light = lights[qBound(0, index, kStatusImageCount - 1)];
+    QRadialGradient shine(QPointF(13, 18), 9);
+    shine.setColorAt(0, light.lighter(160));
+    shine.setColorAt(1, light);
+    p.setPen(QPen(light.darker(150), 1));
+    p.setBrush(shine);
+    p.drawEllipse(QRectF(9, 14, 14, 14));
+    return pix;
+}
+
 void centreOnScreen(QWidget *window)
 {
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();

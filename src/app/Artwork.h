@@ -21,6 +21,12 @@ QPixmap companyBanner(QSize size, const QString &name, const QString &tagline, Q
 enum class ToolGlyph { Company, Card, People, Clock, HourBank, EditPunch, Calculate, Exit };
 QPixmap toolGlyph(ToolGlyph glyph, QSize size);
 
+// The status bar's image list (three 32 × 32 images): a light in green (0),
+// amber (1) or red (2) in the lower part, since the status bar draws its
+// image from 10 pixels above the panel's top.
+inline constexpr int kStatusImageCount = 3;
+QPixmap statusImage(int index);
+
 // Moves a top-level window to the centre of its screen.
 void centreOnScreen(QWidget *window);
 

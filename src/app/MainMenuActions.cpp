@@ -64,6 +64,12 @@ MainMenuActions::MainMenuActions(TfrPrincipalSolvane &principal, TDmCadastro &ca
         marking->IncluiMotivoAbono = newReason;
         marking->RecalculaFuncionarioAtual = [this] { recalculate(); };
     }
+    // The days off follow the schedule before the calculation, once the
+    // user has confirmed it: "Cancelar" leaves the days as they were.
+    frCalculo_->beforeCalculation = [this] {
+        WaitCursor wait;
+        RedefinirFolgas(ponto_, frImprimir_.get(), false);
+    };
     frApontarRegistro_->busyWindow = frProcessando_.get();
     frApontarRegistro_->IncluiMotivoAbono = newReason;
     auto *cadastros = principal.findChild<QMenu *>("miCadastros");
@@ -81,6 +87,11 @@ MainMenuActions::MainMenuActions(TfrPrincipalSolvane &principal, TDmCadastro &ca
         for (const auto &s : simple)
             connect(item(cadastros, s.name, QString::fromUtf8(s.caption)), &QAction::triggered, this,
                     [this, s] { openSimpleRegistry(s.dataSource, s.key, s.help); });
+        // The designed "Funcionários" comes after the lookups it uses.
+        if (auto *funcionarios = principal.findChild<QAction *>(QStringLiteral("miCadFuncionario"))) {
+            cadastros->removeAction(funcionarios);
+            cadastros->addAction(funcionarios);
+        }
         connect(item(cadastros, "miCadTabelaHorario", QString::fromUtf8("Tabelas de Horários")), &QAction::triggered,
                 this, &MainMenuActions::miCadTabelaHorarioClick);
         connect(item(cadastros, "miCadMotivoAbono", "Motivos de Abono"), &QAction::triggered, this,
@@ -185,10 +196,10 @@ void MainMenuActions::miCadMotivoAbonoClick()
 
 void MainMenuActions::miCalculoClick()
 {
-    {
-        WaitCursor wait;
-        RedefinirFolgas(ponto_, frImprimir_.get(), false);
-    }
+    // The tool button is also on the employee page: an employee that cannot
+    // be saved stays there for correction and nothing is calculated.
+    if (!principal_.postPendingEmployee())
+        return;
     frCalculo_->exec();
 }
 

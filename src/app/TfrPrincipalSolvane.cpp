@@ -15,8 +15,10 @@
 #include "data/TDmPonto.h"
 #include "platform/Clock.h"
 #include "platform/CursorAction.h"
+#include "platform/ui/DbLineEdit.h"
 #include "platform/ui/WaitCursor.h"
 #include "registry/EmployeeHandlers.h"
+#include "registry/ui/BoundControls.h"
 #include "registry/ui/PaCadastroFuncionario.h"
 #include "settings/Catalogue.h"
 #include "settings/Configuracao.h"
@@ -26,12 +28,15 @@
 #include "time/clocktime.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -39,6 +44,25 @@
 
 namespace {
 const QColor panelGrey(0xF0, 0xF0, 0xF0);
+
+// The third panel of the status bar: filled, with the image of the status
+// bar's tag drawn from its left edge, 10 pixels above its top.
+class StatusImagePanel : public QLabel {
+public:
+    explicit StatusImagePanel(QStatusBar *bar) : QLabel(bar), bar_(bar) { setAutoFillBackground(true); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        QPainter p(this);
+        p.drawPixmap(QPoint(0, -10), artwork::statusImage(bar_->property("tag").toInt()));
+    }
+
+private:
+    QStatusBar *bar_;
+};
+
 constexpr int statusPanelWidths[] = {100, 200, 35, 50};
 constexpr int brandingWidth = 288;
 constexpr QSize toolButtonSize(84, 52);
@@ -63,7 +87,7 @@ TfrPrincipalSolvane::TfrPrincipalSolvane(QWidget *parent)
                                                      QStringLiteral("Tecnologia em Ponto"), QColor(0xC2, 0x5B, 0x12)));
 
     for (int i = 0; i < 4; ++i) {
-        auto *panel = new QLabel(ui->Status);
+        auto *panel = i == 2 ? new StatusImagePanel(ui->Status) : new QLabel(ui->Status);
         panel->setObjectName(QStringLiteral("Status_Panel%1").arg(i));
         panel->setFixedWidth(statusPanelWidths[i]);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -183,6 +207,7 @@ void TfrPrincipalSolvane::applyLanguage()
     // The language the user chose (Portuguese until one is chosen).
     setActiveLanguage(chosenLanguage());
     ui->Status->setProperty("tag", 0);
+    ui->Status->update();
     ApplyLanguage(this, catalogue("TfrPrincipalSolvane"), activeLanguage());
     if (paginaFuncionario)
         paginaFuncionario->applyLanguage();
@@ -223,7 +248,16 @@ void TfrPrincipalSolvane::fitToolCaptions()
 
 TfrPrincipalSolvane::~TfrPrincipalSolvane() { delete ui; }
 
-void TfrPrincipalSolvane::miSairClick() { QApplication::quit(); }
+void TfrPrincipalSolvane::miSairClick()
+{
+    if (mayClose())
+        QApplication::quit();
+}
+
+bool TfrPrincipalSolvane::mayClose()
+{
+    return !paginaFuncionario || mayCloseWithPendingChanges(*paginaFuncionario->dbnFuncionario);
+}
 
 void TfrPrincipalSolvane::showEvent(QShowEvent *event)
 {
@@ -308,32 +342,44 @@ void TfrPrincipalSolvane::enableAttendanceItems(bool enabled)
             item->setEnabled(enabled);
 }
 
-void TfrPrincipalSolvane::miPontoFuncionarioClick()
+bool TfrPrincipalSolvane::postPendingEmployee()
 {
     TDmCadastro *dm = DmCadastro();
     if (!dm)
-        return;
+        return true;
     Cursor &f = dm->tbFuncionario;
-    const bool saved = runCursorAction([&] {
+    // What was typed in the focused field belongs to the record.
+    if (!DbLineEdit::commitFocused())
+        return false;
+    return runCursorAction([&] {
         if (f.state() == DataSetState::Edit || f.state() == DataSetState::Insert)
             f.post();
-        if (f.active())
-            f.setIndexName(QStringLiteral("inNome"));
     });
-    if (!saved)
-        return;   // the employee could not be saved: the page stays as it is
+}
+
+bool TfrPrincipalSolvane::miPontoFuncionarioClick()
+{
+    TDmCadastro *dm = DmCadastro();
+    if (!dm)
+        return false;
+    Cursor &f = dm->tbFuncionario;
+    if (!postPendingEmployee())
+        return false;   // the employee could not be saved: the page stays as it is
+    if (f.active() && !runCursorAction([&] { f.setIndexName(QStringLiteral("inNome")); }))
+        return false;
     enableAttendanceItems(true);
-    // Registers are marked from a punch cell of the grid; until one is chosen only days are.
-    if (auto *registro = findChild<QAction *>(QStringLiteral("miApontarRegistro")))
-        registro->setEnabled(false);
+    // Registers are marked from a punch cell, days from the date column.
+    selectedColumnChanged(paginaPonto ? paginaPonto->selectedColumn() : 0);
     if (TDmPonto *ponto = DmPonto())
         ponto->AtualizaPeriodo();
+    return true;
 }
 
 void TfrPrincipalSolvane::btCartaoPontoClick()
 {
     WaitCursor wait;
-    miPontoFuncionarioClick();
+    if (!miPontoFuncionarioClick())
+        return;   // the pending employee failed its checks and said why
     TDmCadastro *dm = DmCadastro();
     TDmPonto *ponto = DmPonto();
     if (dm && ponto && returnDay.isValid() && ponto->tbPonto.active() && dm->tbFuncionario.active() &&
@@ -472,6 +518,9 @@ void TfrPrincipalSolvane::showAttendancePage()
     ui->paCadastroFuncionario->setVisible(false);
     ui->paPontoFuncionario->setVisible(true);
     if (paginaPonto) {
+        // The employee page's search stays in force: the page says so.
+        if (TDmCadastro *dm = DmCadastro())
+            paginaPonto->showSearch(dm->nomeProcura);
         paginaPonto->AjustaColunas();
         paginaPonto->rxdbgPontoFuncionario->setFocus();
     }
@@ -479,6 +528,10 @@ void TfrPrincipalSolvane::showAttendancePage()
 
 void TfrPrincipalSolvane::closeEvent(QCloseEvent *event)
 {
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     if (onClose)
         onClose();
     QMainWindow::closeEvent(event);

@@ -91,7 +91,11 @@ public:
     void showAttendancePage();
     // "Ponto do Funcionário": the employee posted, the list by name, the
     // attendance items enabled and the period loaded; the page shown stays.
-    void miPontoFuncionarioClick();
+    // False when the pending employee failed its checks (nothing else done).
+    bool miPontoFuncionarioClick();
+    // Posts the employee being edited or inserted on the employee page; a
+    // failed check has shown its one message and the record stays as it is.
+    bool postPendingEmployee();
     void miSobreSolvaneClick();
     // "Mês anterior" / "Próximo mês": the reference date moves by whole months.
     void moveMonth(int months);
@@ -121,8 +125,12 @@ public:
     // Run when the window closes (closing of every table).
     std::function<void()> onClose;
 
+    // An employee with unsaved changes asks whether to save them first;
+    // false when the user chose to stay (or the employee was refused).
+    bool mayClose();
+
 public slots:
-    // "Sair" of the menu ends the application at once.
+    // "Sair" of the menu ends the application at once (after mayClose).
     void miSairClick();
 
 protected:

@@ -154,12 +154,9 @@ DaySchedule ScheduleForCalculation(TDmPonto &ponto, double cracha, const QDate &
     return ponto.scheduleOf(cracha, day);
 }
 
-void RunCalculation(TDmPonto &ponto, CalculationRequest &request, CalculationProgress *progress)
+bool AskCalculationQuestions(CalculationRequest &request)
 {
-    Cursor &funcionario = ponto.cadastro.tbFuncionario;
     const Catalogue &cat = catalogue(kCalculo);
-
-    // Overwrite the codes? Really erase the reasons?
     bool overwrite = true;
     if (request.interactive)
         overwrite = cat.messageBox(cat.text("STR_01"), cat.text("STR_02"), MsgIcon::Warning, mbYes | mbNo, mbNo) ==
@@ -168,6 +165,13 @@ void RunCalculation(TDmPonto &ponto, CalculationRequest &request, CalculationPro
         showMessage("Deseja realmente apagar os Abonos", QString::fromUtf8("Atenção"), MsgIcon::Warning,
                     mbYes | mbNo) != mbYes)
         request.apagarAbonos = false;
+    return overwrite;
+}
+
+void RunCalculation(TDmPonto &ponto, const CalculationRequest &request, bool overwrite,
+                    CalculationProgress *progress)
+{
+    Cursor &funcionario = ponto.cadastro.tbFuncionario;
 
     // The evaluation off and the display frozen for the whole run.
     RunState state(ponto);
@@ -221,12 +225,13 @@ bool CalculaTotalizadores(TDmPonto &ponto, CalculationRequest &request, Calculat
 
     QString failure, details;   // the program's sentence and the engine's text
     try {
+        const bool overwrite = AskCalculationQuestions(request);
         const QString filter = request.selecionados ? request.employeeFilter : BadgeFilter(funcionario);
         if (!filter.isEmpty() || request.selecionados) {
             funcionario.setFilter(filter);
             funcionario.setFiltered(true);
         }
-        RunCalculation(ponto, request, progress);
+        RunCalculation(ponto, request, overwrite, progress);
     } catch (const SilentAbort &) {
         // A handler refused a write and said why.
         failure = QStringLiteral("\x01");
@@ -254,6 +259,10 @@ bool CalculaTotalizadores(TDmPonto &ponto, CalculationRequest &request, Calculat
             failure = QString::fromUtf8("Ocorreu um erro ao atualizar o período após o cálculo.");
             details = QString::fromStdString(e.what());
         }
+    } catch (const SilentAbort &) {
+        funcionario.AfterScroll = afterScroll;
+        if (failure.isEmpty())
+            failure = QStringLiteral("\x01");
     }
 
     if (failure.isEmpty())

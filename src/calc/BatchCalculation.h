@@ -45,10 +45,18 @@ struct CalculationRequest {
 // calculated.
 bool CalculaTotalizadores(TDmPonto &ponto, CalculationRequest &request, CalculationProgress *progress = nullptr);
 
-// The run itself over the employee list as it is filtered: what the window's
-// "Calcular..." does once the list is restricted. Throws on a failing
-// table operation after restoring the evaluation and the display.
-void RunCalculation(TDmPonto &ponto, CalculationRequest &request, CalculationProgress *progress);
+// The questions of an interactive run ("Deseja apagar os apontamentos
+// existentes ?", and whether to erase the absence reasons when asked), put
+// before the employee list moves, so that the screen still shows one
+// employee whole while they are open. Returns whether existing markings are
+// overwritten; a "Não" to the reasons clears request.apagarAbonos.
+bool AskCalculationQuestions(CalculationRequest &request);
+
+// The run itself over the employee list as it is filtered (steps of the
+// window's "Calcular..." without the restriction and the questions). Throws
+// on a failing table operation after restoring the evaluation and the display.
+void RunCalculation(TDmPonto &ponto, const CalculationRequest &request, bool overwrite,
+                    CalculationProgress *progress);
 
 // The day marks of the current Ponto record and their write-back (only the
 // fields that changed; the record is posted once).

@@ -134,6 +134,8 @@ void RedefinirFolgas(TDmPonto &ponto, RedefinitionDialog *dialog, bool interacti
     } catch (const std::exception &e) {
         if (failure.isEmpty())
             failure = QString::fromStdString(e.what());
+    } catch (const SilentAbort &) {
+        // A record pending elsewhere refused to be written and said why.
     }
     funcionario.enableControls();
     ProcessPendingMessages();
@@ -200,6 +202,8 @@ bool RecalculaFuncionarioAtual(TDmPonto &ponto, const RecalculationWindows &wind
     } catch (const std::exception &e) {
         if (failure.isEmpty())
             failure = QString::fromStdString(e.what());
+        ok = false;
+    } catch (const SilentAbort &) {
         ok = false;
     }
     if (!listEnabled)

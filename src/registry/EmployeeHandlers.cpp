@@ -60,11 +60,15 @@ void tbFuncionarioBeforePost(Cursor &dataSet)
     Abort();
 }
 
-void tbFuncionarioAfterPost(Cursor &)
+void tbFuncionarioAfterPost(TDmCadastro &dm, Cursor &)
 {
     // Posts are committed when they return: nothing is left to flush.
     if (TDmPonto *ponto = DmPonto())
         ponto->AtualizaPeriodo();
+    // A new employee has no schedule until saved: the page shows the one
+    // now in force (no scroll follows a post).
+    if (openPage && openPage->pageVisible && openPage->pageVisible())
+        refreshScheduledWeek(dm);
 }
 
 void tbFuncionarioBeforeDelete(Cursor &)
@@ -130,7 +134,7 @@ void installEmployeeHandlers(TDmCadastro &dm)
     f.AfterOpen = [&dm](Cursor &c) { tbFuncionarioAfterOpen(dm, c); };
     f.OnNewRecord = tbFuncionarioNewRecord;
     f.BeforePost = tbFuncionarioBeforePost;
-    f.AfterPost = tbFuncionarioAfterPost;
+    f.AfterPost = [&dm](Cursor &c) { tbFuncionarioAfterPost(dm, c); };
     f.BeforeDelete = tbFuncionarioBeforeDelete;
     f.OnPostError = tbFuncionarioPostError;
     f.OnFilterRecord = [&dm](Cursor &c, bool &accept) { tbFuncionarioFilterRecord(dm, c, accept); };

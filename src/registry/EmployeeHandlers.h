@@ -27,7 +27,7 @@ void installEmployeeHandlers(TDmCadastro &dm);
 void tbFuncionarioAfterOpen(TDmCadastro &dm, Cursor &dataSet);
 void tbFuncionarioNewRecord(Cursor &dataSet);
 void tbFuncionarioBeforePost(Cursor &dataSet);
-void tbFuncionarioAfterPost(Cursor &dataSet);
+void tbFuncionarioAfterPost(TDmCadastro &dm, Cursor &dataSet);
 void tbFuncionarioBeforeDelete(Cursor &dataSet);
 void tbFuncionarioPostError(Cursor &dataSet, const EngineError &e, DataAction &action);
 void tbFuncionarioFilterRecord(TDmCadastro &dm, Cursor &dataSet, bool &accept);

@@ -1,5 +1,6 @@
 // Rules of the company, simple registry and reason cursors of TDmCadastro,
 // and the employee filter on tbFuncionarioProcura.
+#include "registry/PendingChanges.h"
 #include "registry/RegistryHandlers.h"
 #include "registry/RegistryRules.h"
 #include "support/DataFixture.h"
@@ -296,3 +297,53 @@ TEST_F(RegistryHandlersTest, EmployeeFilterCountsTheEmployeesOfEveryChosenCriter
 }
 
 } // namespace
+
+// A registry row with unsaved changes when its window closes: the answer to
+// "Deseja salvar as alterações?" decides, and the window closes only when
+// nothing typed is left pending.
+TEST_F(RegistryHandlersTest, UnsavedRowIsSavedDroppedOrKeptAsTheUserAnswers)
+{
+    const struct {
+        const char *name;
+        bool typed;
+        MsgButton answer;
+        bool saveSucceeds;
+        bool mayClose;
+        DataSetState after;
+        int saves;
+    } cases[] = {{"Sim", true, mbYes, true, true, DataSetState::Browse, 1},
+                 {"Sim refused", true, mbYes, false, false, DataSetState::Insert, 1},
+                 {"Não", true, mbNo, true, true, DataSetState::Browse, 0},
+                 {"Cancelar", true, mbCancel, true, false, DataSetState::Insert, 0},
+                 {"nothing typed", false, mbNone, true, true, DataSetState::Browse, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        Cursor &cargo = dm.tbCargo;
+        cargo.insert();
+        if (c.typed) {
+            cargo["CodCargo"].setAsFloat(7);
+            cargo["DescCargo"].setAsString("Caixa");
+        }
+        if (c.answer != mbNone)
+            messages.answer(c.answer);
+        int saves = 0;
+        const bool mayClose = ResolvePendingChanges(cargo, [&] {
+            ++saves;
+            if (!c.saveSucceeds)
+                return false;
+            cargo.post();
+            return true;
+        });
+        EXPECT_EQ(mayClose, c.mayClose);
+        EXPECT_EQ(cargo.state(), c.after);
+        EXPECT_EQ(saves, c.saves);
+        EXPECT_EQ(messages.shown.size(), size_t(c.typed ? 1 : 0));
+        if (c.typed) {
+            EXPECT_EQ(messages.shown[0].text, QString::fromUtf8("Deseja salvar as alterações?"));
+            EXPECT_EQ(messages.shown[0].buttons, int(mbYes | mbNo | mbCancel));
+        }
+        if (cargo.state() != DataSetState::Browse)
+            cargo.cancel();
+    }
+}

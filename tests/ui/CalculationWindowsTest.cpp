@@ -130,6 +130,37 @@ private slots:
         QVERIFY(!progresso.isVisible());
     }
 
+    // While a question of the calculation is open the header (the employee
+    // list's current employee) and the grid (the loaded days) show the same
+    // employee: the list moves to the chosen employees only afterwards.
+    void questionsAreAskedWithTheScreenOnOneEmployee()
+    {
+        World w;
+        struct HeaderWatch final : MessageService {
+            TDmPonto &ponto;
+            QList<QPair<double, double>> seen;   // (header's badge, grid's badge) at each question
+            explicit HeaderWatch(TDmPonto &p) : ponto(p) { setMessageService(this); }
+            ~HeaderWatch() override { setMessageService(nullptr); }
+            MsgButton show(const MessageRequest &) override
+            {
+                seen.append({ponto.cadastro.tbFuncionario["Cracha"].asFloat(), ponto.tbPonto["Cracha"].asFloat()});
+                return mbYes;
+            }
+        } watch(*w.ponto);
+        TfrProgressoCalculo progresso;
+        TfrCalculo calculo(*w.ponto, &progresso);
+        calculo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&calculo));
+        calculo.rbSelecionados->setChecked(true);
+        calculo.frFiltroFuncionarioProcura->choose(0, "2");   // João 2 only; João 1 on the screen
+        calculo.ckApagarAbonos->setChecked(true);
+        QTest::mouseClick(calculo.btCalcular, Qt::LeftButton);
+        using Seen = QList<QPair<double, double>>;
+        QCOMPARE(watch.seen, (Seen{{1, 1}, {1, 1}}));
+        QCOMPARE(w.codeOf(2), 2);   // the chosen employee was calculated
+        QCOMPARE(w.codeOf(1), 0);
+    }
+
     void progressWindowDuringTheRun()
     {
         TfrProgressoCalculo progresso;

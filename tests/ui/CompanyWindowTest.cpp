@@ -305,8 +305,10 @@ private slots:
         QVERIFY(w.dbnEmpresa->press(DbNavigator::Insert));
         render(w, "TfrEmpresa-es");
 
-        // Closing while inserting cancels.
+        // Closing while inserting asks first, in the language in force; "No" cancels.
+        messages->answer(mbNo);
         w.close();
+        QCOMPARE(messages->lastText(), QString::fromUtf8("¿Desea guardar los cambios?"));
         QCOMPARE(dm().tbEmpresa.state(), DataSetState::Browse);
     }
 };

@@ -284,6 +284,31 @@ private slots:
         press(DbNavigator::Cancel);
     }
 
+    // A new employee's schedule shows on the page as soon as it is saved,
+    // not the schedule of the employee shown before.
+    void scheduledWeekFollowsANewEmployeeOnceSaved()
+    {
+        addEmpresa(1, QString::fromUtf8("Padaria Pão Quente Ltda"));
+        data->addTabela(1, "Comercial", {{2, "08:00", "12:00", "13:00", "17:00"}});
+        data->addTabela(2, "Noturno", {{2, "22:00", "02:00", "03:00", "06:00"}});
+        data->addFuncionario(7, QString::fromUtf8("Márcia Lima"));
+        data->addAgendamento(7, 1, QDate(2024, 1, 1));
+        data->addAgendamento(8, 2, QDate(2024, 1, 1));   // assigned before the employee is registered
+        open();
+        QAbstractItemModel *week = page().dbgHorarioAgendado->model();
+        QCOMPARE(week->index(1, 1).data().toString(), QString("08:00"));
+        press(DbNavigator::Insert);
+        type(page().dbeCracha, "8");
+        type(page().dbeNome, QString::fromUtf8("Otávio Reis"));
+        type(page().dbdeAdmissao, "02012024");
+        press(DbNavigator::Post);
+        QCOMPARE(dm().tbFuncionario.state(), DataSetState::Browse);
+        QCOMPARE(dm().tbFuncionario["Cracha"].asInteger(), 8);
+        week = page().dbgHorarioAgendado->model();
+        QCOMPARE(week->rowCount(), 7);
+        QCOMPARE(week->index(1, 1).data().toString(), QString("22:00"));
+    }
+
     void addButtonCopiesTheNewJobTitle()
     {
         data->addFuncionario(7, "Ana");

@@ -7,9 +7,14 @@
 #include "app/TfrPrincipalSolvane.h"
 #include "app/TfrSenha.h"
 #include "app/TfrSobreSolvane.h"
+#include "app/VymarApplication.h"
+#include "attendance/ui/PaPontoFuncionario.h"
+#include "calc/ui/TfrCalculo.h"
 #include "data/TDmPonto.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ui/DbLineEdit.h"
+#include "platform/ui/DbNavigator.h"
 #include "platform/ui/ExternalOpen.h"
 #include "registry/ui/PaCadastroFuncionario.h"
 #include "settings/Language.h"
@@ -17,6 +22,7 @@
 #include "support/ScriptedMessageService.h"
 #include "support/WindowTesting.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,6 +30,7 @@
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -47,6 +54,51 @@ class MainWindowTest : public QObject {
     static void click(QWidget *w, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::mouseClick(w, button, modifiers, w->rect().center());
+    }
+
+    // A new employee typed on the employee page, not saved: badge and name
+    // only, so saving it fails the company check.
+    void typeNewEmployee(const QString &badge, const QString &name)
+    {
+        main->btFuncionarios->click();
+        PaCadastroFuncionario &page = *main->paginaFuncionario;
+        QVERIFY(page.dbnFuncionario->press(DbNavigator::Insert));
+        type(page.dbeCracha, badge);
+        typeKeys(page.dbeNome, name);   // still in the edit
+    }
+
+    // While `action` runs, any modal window that opens is handed to `answer`
+    // (a dialog left open would block the test).
+    template <typename Window>
+    void answeringModal(const std::function<void()> &action, const std::function<void(Window &)> &answer,
+                        int *opened = nullptr)
+    {
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto *w = qobject_cast<Window *>(QApplication::activeModalWidget())) {
+                if (opened)
+                    ++*opened;
+                answer(*w);
+            } else if (QWidget *other = QApplication::activeModalWidget()) {
+                other->close();
+            }
+        });
+        watch.start();
+        action();
+    }
+
+    // The stored codes of one day record of badge 1.
+    QList<int> storedCodes(const QDate &day)
+    {
+        Cursor c(data->dm().dbCadastro, "tbTesteCodigos", "Ponto");
+        c.open();
+        if (!c.locate("Cracha;DtPonto", {1, day}))
+            return {};
+        QList<int> codes;
+        for (int n = 1; n <= 4; ++n)
+            codes << (TDmPonto::CodTotalizador(c, n).isNull() ? -1 : TDmPonto::CodTotalizador(c, n).asInteger());
+        return codes;
     }
 
 private slots:
@@ -254,6 +306,20 @@ private slots:
         QVERIFY(!widget("paCadastroFuncionario")->isVisible());
     }
 
+    void statusBarDrawsItsImage()
+    {
+        QLabel *panel = main->statusPanels[2];
+        QCOMPARE(panel->width(), 35);
+        const QImage picture = panel->grab().toImage();
+        int lit = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                lit += c.green() > 100 && c.red() < 120 && c.blue() < 120;
+            }
+        QVERIFY2(lit > 20, "image 0 (green) is drawn in the third panel");
+    }
+
     void menusCarryTheirItemsInOrder()
     {
         MainMenuActions actions(*main, data->dm(), *ponto);
@@ -264,6 +330,8 @@ private slots:
                     out << (a->menu() ? a->menu()->objectName() : a->objectName());
             return out.join(' ');
         };
+        QCOMPARE(names("miCadastros"), QString("miCadEmpresa miCadDepartamento miCadSetor miCadCentroCusto miCadCargo "
+                                               "miCadFuncionario miCadTabelaHorario miCadMotivoAbono"));
         QCOMPARE(names("miApontamentos"), QString("miApontarRegistro miApontarPeriodo miApontarDia miAtivaTolerancia "
                                                   "miCalculo miPontoFuncionario miRedefinirFolgas"));
         QCOMPARE(names("miRelatorios"),
@@ -372,6 +440,212 @@ private slots:
         setActiveLanguage(kPortugues);
     }
 
+    // "Calcular" and "Cartão de Ponto" with a new employee that fails its
+    // checks: one message, the employee stays typed in insert, nothing else
+    // happens (no calculation window, no page switch, no crash).
+    void toolButtonsKeepAPendingEmployeeThatFailsItsChecks()
+    {
+        MainMenuActions actions(*main, data->dm(), *ponto);
+        for (QToolButton *button : {main->btCalcular, main->btCartaoPonto}) {
+            typeNewEmployee("123", QString::fromUtf8("Ana Lúcia"));
+            messages->clear();
+            int opened = 0;
+            answeringModal<QDialog>([&] { button->click(); }, [](QDialog &d) { d.reject(); }, &opened);
+            QCOMPARE(messages->shown.size(), size_t(1));
+            QCOMPARE(messages->lastText(), QString::fromUtf8("Um funcionário não pode ser salvo sem uma empresa vinculada!"));
+            QCOMPARE(opened, 0);
+            QCOMPARE(data->dm().tbFuncionario.state(), DataSetState::Insert);
+            QVERIFY(widget("paCadastroFuncionario")->isVisible());
+            QCOMPARE(main->paginaFuncionario->dbeNome->text(), QString::fromUtf8("Ana Lúcia"));
+            QCOMPARE(data->dm().tbFuncionario["Cracha"].asInteger(), 123);
+            messages->answer(mbNo);
+            QVERIFY(main->paginaFuncionario->dbnFuncionario->press(DbNavigator::Cancel));
+        }
+    }
+
+    // No exception ends the program from an event handler: it is shown in
+    // the program's words (a rule's silent refusal is not shown again),
+    // written to the error log, and the window goes on working.
+    void anExceptionOfAnEventHandlerIsReportedAndTheProgramGoesOn()
+    {
+        QVERIFY(qobject_cast<VymarApplication *>(qApp));
+        QFile::remove(errorLogPath());
+        const struct {
+            const char *name;
+            std::function<void()> fail;
+            const char *detail;
+            bool shown;
+        } cases[] = {{"engine error", [] { throw EngineError("disk I/O error"); }, "disk I/O error", true},
+                     {"library error", [] { throw std::logic_error("vector::at"); }, "vector::at", true},
+                     {"unknown", [] { throw 42; }, "unknown exception", true},
+                     {"silent abort", [] { Abort(); }, "operation refused by a rule", false}};
+        for (const auto &c : cases) {
+            QToolButton failing(main.get());
+            failing.setObjectName("btFalha");
+            connect(&failing, &QToolButton::clicked, c.fail);
+            failing.show();
+            messages->clear();
+            click(&failing, Qt::LeftButton);
+            QCOMPARE(messages->shown.size(), size_t(c.shown ? 1 : 0));
+            if (c.shown) {
+                QVERIFY2(messages->lastText().startsWith(QString::fromUtf8("Ocorreu um erro inesperado")), c.name);
+                QVERIFY2(messages->lastText().endsWith(QString::fromLatin1(c.detail)), c.name);
+                QCOMPARE(messages->shown.back().icon, MsgIcon::Error);
+            }
+            QFile log(errorLogPath());
+            QVERIFY(log.open(QIODevice::ReadOnly));
+            const QString lines = QString::fromUtf8(log.readAll());
+            QVERIFY2(lines.contains(QStringLiteral("btFalha")) && lines.contains(QString::fromLatin1(c.detail)), c.name);
+        }
+        // The program goes on.
+        main->btFuncionarios->click();
+        QVERIFY(widget("paCadastroFuncionario")->isVisible());
+    }
+
+    // "Calcular" then "Cancelar" leaves every day as it was; the days off
+    // follow the schedule only once the calculation is confirmed.
+    void calculationCancelledChangesNothing()
+    {
+        std::vector<DataFixture::WeekRow> week = {{1, "", "", "", "", "", "", true, false}};
+        for (int dia = 2; dia <= 6; ++dia)
+            week.push_back({dia, "08:00", "12:00", "13:00", "17:00"});
+        data->addTabela(1, "Comercial", week);
+        data->addFuncionario(1, "Ana");
+        data->addAgendamento(1, 1, QDate(2024, 1, 1));
+        // A working Wednesday still marked as a day off, with its punches.
+        const QDate quarta(2024, 5, 8);
+        {
+            Cursor p(data->dm().dbCadastro, "tbTestePonto", "Ponto");
+            p.open();
+            p.append();
+            p["Cracha"].setAsFloat(1);
+            p["DtPonto"].setAsDate(quarta);
+            const char *times[] = {"08:00", "12:00", "13:00", "17:00"};
+            for (int n = 1; n <= 4; ++n) {
+                TDmPonto::HoraPonto(p, n).setAsFloat(ParseClock(times[n - 1]));
+                TDmPonto::CodTotalizador(p, n).setAsInteger(4);
+            }
+            p.post();
+        }
+        data->refreshAll();
+        data->dm().tbFuncionario.first();
+        ponto->AtualizaPeriodo();
+        MainMenuActions actions(*main, data->dm(), *ponto);
+
+        int opened = 0;
+        answeringModal<TfrCalculo>([&] { main->btCalcular->click(); },
+                                   [](TfrCalculo &c) { c.btCancelar->click(); }, &opened);
+        QCOMPARE(opened, 1);
+        QCOMPARE(storedCodes(quarta), QList<int>({4, 4, 4, 4}));
+
+        answeringModal<TfrCalculo>([&] { main->btCalcular->click(); },
+                                   [](TfrCalculo &c) { c.btCalcular->click(); });
+        QCOMPARE(storedCodes(quarta), QList<int>({0, 0, 0, 0}));
+    }
+
+    // Closing the program with an employee typed and not saved asks first:
+    // Sim saves (a refused save keeps the program open on it), Não drops
+    // it, Cancelar keeps the program open. "Sair" of the menu asks too.
+    void closingAsksToSaveAPendingEmployee()
+    {
+        const struct {
+            const char *name;
+            MsgButton answer;
+            bool withCompany;
+            bool closed;
+            int stored;
+        } cases[] = {{"Sim", mbYes, true, true, 1},
+                     {"Sim refused", mbYes, false, false, 0},
+                     {"Não", mbNo, true, true, 0},
+                     {"Cancelar", mbCancel, true, false, 0}};
+        // A closed last window would end the test's own event loops.
+        QApplication::setQuitOnLastWindowClosed(false);
+        int badge = 500;
+        for (const auto &c : cases) {
+            main->show();
+            QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+            const int before = data->dm().tbFuncionario.recordCount();
+            typeNewEmployee(QString::number(++badge), QString::fromUtf8("Bruno Sá"));
+            if (c.withCompany) {
+                data->dm().tbFuncionario["CodEmpresa"].setAsInteger(1);
+                data->dm().tbFuncionario["DtAdmissao"].setAsDate(QDate(2024, 1, 2));
+            }
+            messages->clear();
+            messages->answer(c.answer);
+            main->close();
+            QCOMPARE(messages->shown.front().text, QString::fromUtf8("Deseja salvar as alterações?"));
+            QVERIFY2(main->isVisible() == !c.closed, c.name);
+            Cursor stored(data->dm().dbCadastro, "tbTesteFuncionario", "Funcionario");
+            stored.open();
+            QVERIFY2(stored.recordCount() == before + c.stored, c.name);
+            if (!c.closed) {
+                QCOMPARE(data->dm().tbFuncionario.state(), DataSetState::Insert);
+                QCOMPARE(main->paginaFuncionario->dbeNome->text(), QString::fromUtf8("Bruno Sá"));
+                // "Sair" of the menu asks the same question.
+                messages->clear();
+                messages->answer(mbCancel);
+                action("miSair")->trigger();
+                QCOMPARE(messages->lastText(), QString::fromUtf8("Deseja salvar as alterações?"));
+                QCOMPARE(data->dm().tbFuncionario.state(), DataSetState::Insert);
+                messages->answer(mbNo);
+                QVERIFY(main->paginaFuncionario->dbnFuncionario->press(DbNavigator::Cancel));
+            }
+            if (c.stored)
+                QVERIFY(data->dm().tbFuncionario.state() == DataSetState::Browse);
+        }
+        QApplication::setQuitOnLastWindowClosed(true);
+    }
+
+    // "Ponto do Funcionário" enables the marking items as the punch grid's
+    // selected column asks: a register on a punch column, a day on the date.
+    void attendancePreparationFollowsTheSelectedColumn()
+    {
+        MainMenuActions actions(*main, data->dm(), *ponto);
+        data->addFuncionario(1, "Ana");
+        data->refreshAll();
+        ponto->AtualizaPeriodo();
+        QTableView *grid = main->paginaPonto->rxdbgPontoFuncionario;
+        QVERIFY(grid->model()->rowCount() > 0);
+        for (const auto &[column, registro] : std::vector<std::pair<int, bool>>{{2, true}, {0, false}, {3, true}}) {
+            grid->setCurrentIndex(grid->model()->index(1, column));
+            main->btFuncionarios->click();
+            action("miPontoFuncionario")->trigger();
+            QCOMPARE(action("miApontarRegistro")->isEnabled(), registro);
+            QCOMPARE(action("miApontarDia")->isEnabled(), !registro);
+        }
+    }
+
+    // The employee page's search stays in force on the attendance page: the
+    // page says so, and its navigation moves through the employees found.
+    void searchStaysInForceAndTheAttendancePageSaysSo()
+    {
+        for (const auto &[badge, name] : std::vector<std::pair<int, const char *>>{
+                 {1, "Ana Souza"}, {2, "Bruno Lima"}, {3, "Mariana Alves"}, {4, "Carlos Dias"}})
+            data->addFuncionario(badge, QString::fromUtf8(name));
+        data->refreshAll();
+        main->btFuncionarios->click();
+        main->paginaFuncionario->edLocaliza->setText(QStringLiteral("ana"));
+        QCOMPARE(data->dm().tbFuncionario.recordCount(), 2);
+        main->btCartaoPonto->click();
+        PaPontoFuncionario &page = *main->paginaPonto;
+        QVERIFY(page.lbLocalizaAtivo->isVisible());
+        QCOMPARE(page.lbLocalizaAtivo->text(), QStringLiteral("Localizar: ana"));
+        DbNavigator &nav = *page.dbnFuncionario;
+        QCOMPARE(data->dm().tbFuncionario["Nome"].asString(), QStringLiteral("Ana Souza"));
+        QVERIFY(nav.button(DbNavigator::Next)->isEnabled());
+        QVERIFY(nav.press(DbNavigator::Next));
+        QCOMPARE(data->dm().tbFuncionario["Nome"].asString(), QStringLiteral("Mariana Alves"));
+        QCOMPARE(ponto->tbPonto["Cracha"].asInteger(), 3);
+        QVERIFY(!nav.button(DbNavigator::Next)->isEnabled());
+        render(*main, "main_window_search");
+
+        main->btFuncionarios->click();
+        main->paginaFuncionario->edLocaliza->clear();
+        main->btCartaoPonto->click();
+        QVERIFY(!page.lbLocalizaAtivo->isVisible());
+        QCOMPARE(data->dm().tbFuncionario.recordCount(), 4);
+    }
+
     void aboutWindowShowsTheProgramAndItsLinks()
     {
         TfrSobreSolvane sobre(main.get());
@@ -396,5 +670,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+// The program's own application object, so that its last-resort handler
+// of event handlers' exceptions is under test too.
+int main(int argc, char **argv)
+{
+    VymarApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    MainWindowTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "MainWindowTest.moc"

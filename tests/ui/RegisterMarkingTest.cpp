@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <tuple>
 
 namespace {
 
@@ -250,12 +251,21 @@ private slots:
     {
         World w;
         w.current(1, kTue);
+        ScriptedMessageService messages;
         TfrApontarRegistro registro(*w.ponto);
-        for (int slot : {0, 5}) {
+        for (const auto &[slot, language, why] :
+             std::vector<std::tuple<int, QString, const char *>>{{0, kPortugues, "Selecione uma coluna de marcação."},
+                                                                 {5, kPortugues, "Selecione uma coluna de marcação."},
+                                                                 {0, kEspanhol, "Seleccione una columna de marcación."}}) {
+            setActiveLanguage(language);
+            messages.clear();
             registro.Registro = slot;
             QCOMPARE(registro.exec(), int(QDialog::Rejected));
             QVERIFY(!registro.isVisible());
+            QCOMPARE(messages.shown.size(), size_t(1));
+            QCOMPARE(messages.lastText(), QString::fromUtf8(why));
         }
+        setActiveLanguage(kPortugues);
     }
 
     void spanishTexts()

@@ -156,9 +156,62 @@ private slots:
         QVERIFY(!w.dbnCadastro->press(DbNavigator::Post));
         QCOMPARE(messages->lastText(), QString("Informe o Código"));
         QCOMPARE(stored("Setor"), 1);
-        // Closing cancels the insertion.
+        // Closing asks about the unsaved row; "Não" cancels the insertion.
+        messages->answer(mbNo);
         w.close();
+        QCOMPARE(messages->lastText(), QString::fromUtf8("Deseja salvar as alterações?"));
         QCOMPARE(dm().tbSetor.state(), DataSetState::Browse);
+    }
+
+    // A row typed and not saved when the window is closed (Esc or the
+    // title-bar button): Sim saves it, Não drops it, Cancelar keeps the
+    // window open on it; a row with nothing typed closes without a question.
+    void closingWithAnUnsavedRowAsksToSaveIt()
+    {
+        const struct {
+            const char *name;
+            const char *typed;   // nullptr: nothing typed
+            MsgButton answer;
+            bool byEsc;
+            bool closed;
+            int stored;
+        } cases[] = {{"Sim by Esc", "Gerente", mbYes, true, true, 1},
+                     {"Não by the title bar", "Gerente", mbNo, false, true, 0},
+                     {"Cancelar by Esc", "Gerente", mbCancel, true, false, 0},
+                     {"Sim refused (no description)", "", mbYes, true, false, 0},
+                     {"nothing typed", nullptr, mbNone, true, true, 0}};
+        for (const auto &c : cases) {
+            cleanup();
+            init();
+            TfrCadastro w;
+            w.DataSource_ = &dm().dsCargo;
+            w.Modo = "Inserir";
+            showActive(w);
+            if (c.typed) {
+                typeKeys(w.dbeCodigo, "1");
+                leave(w.dbeCodigo);
+                typeKeys(w.dbeDescricao, QString::fromUtf8(c.typed));   // left in the edit, not yet committed
+            }
+            if (c.answer != mbNone)
+                messages->answer(c.answer);
+            if (c.byEsc)
+                QTest::keyClick(&w, Qt::Key_Escape);
+            else
+                w.close();
+            QCOMPARE(messages->shown.empty() ? QString() : messages->shown.front().text,
+                     c.typed ? QString::fromUtf8("Deseja salvar as alterações?") : QString());
+            if (c.typed) {
+                QCOMPARE(messages->shown.front().buttons, int(mbYes | mbNo | mbCancel));
+                QCOMPARE(messages->shown.front().defaultButton, mbYes);
+            }
+            QVERIFY2(w.isVisible() == !c.closed, c.name);
+            QVERIFY2(stored("Cargo") == c.stored, c.name);
+            QCOMPARE(dm().tbCargo.state(), c.closed ? DataSetState::Browse : DataSetState::Insert);
+            if (!c.closed)
+                QCOMPARE(w.dbeDescricao->text(), QString::fromUtf8(c.typed));
+            messages->answer(mbNo);
+            w.close();
+        }
     }
 
     void badCodesAndLongDescriptionsGetAClearMessage()

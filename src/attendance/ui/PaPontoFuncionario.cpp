@@ -241,6 +241,15 @@ PaPontoFuncionario::PaPontoFuncionario(TDmCadastro &cadastro, TDmPonto &ponto, Q
     connect(sbEditaPeriodo, &QToolButton::clicked, this, [this] { if (onEditPeriod) onEditPeriod(); });
 
     lbPontoFuncionario = titleBar("lbPontoFuncionario", QString::fromUtf8("  Ponto do Funcionário"), this);
+    // The search in force sits at the right end of the bar, clear of the employee's data.
+    lbLocalizaAtivo = new QLabel(lbPontoFuncionario);
+    lbLocalizaAtivo->setObjectName(QStringLiteral("lbLocalizaAtivo"));
+    lbLocalizaAtivo->setStyleSheet(QStringLiteral("QLabel { background: transparent; color: #FFE082; padding: 0; }"));
+    lbLocalizaAtivo->hide();
+    auto *barra = new QHBoxLayout(lbPontoFuncionario);
+    barra->setContentsMargins(0, 0, 8, 0);
+    barra->addStretch(1);
+    barra->addWidget(lbLocalizaAtivo);
 
     sgCabecalhoPontoFuncionario = textRow("sgCabecalhoPontoFuncionario", 5, this);
     sgPontoFuncionario = textRow("sgPontoFuncionario", kPunchGridColumns, this);
@@ -338,6 +347,13 @@ void PaPontoFuncionario::applyLanguage()
                                                  "STR_37", "STR_38", "STR_39", "STR_40", "STR_41"};
     for (int c = 0; c < kPunchGridColumns; ++c)
         sgPontoFuncionario->item(0, c)->setText(cat.text(QString::fromLatin1(keys[c])));
+}
+
+void PaPontoFuncionario::showSearch(const QString &text)
+{
+    lbLocalizaAtivo->setText(catalogue("TfrPrincipalSolvane").text(QStringLiteral("STR_47")).arg(text));
+    lbLocalizaAtivo->setToolTip(lbLocalizaAtivo->text());
+    lbLocalizaAtivo->setVisible(!text.isEmpty());
 }
 
 int PaPontoFuncionario::selectedSlot() const

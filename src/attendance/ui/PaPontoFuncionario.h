@@ -54,6 +54,9 @@ public:
     DbNavigator *dbnFuncionario;          // first, prior, next, last of the employee list
     QGroupBox *gbHorario, *gbFuncionario;
     QLabel *dbtTabelaUsada, *dbtNome, *dbtCracha, *dbtDescCargo;
+    // Shown while the employee page's search restricts the employees the
+    // navigation moves through.
+    QLabel *lbLocalizaAtivo;
     QToolButton *sbMesAnterior, *sbEditaPeriodo, *sbMesPosterior;
     QLabel *lbPontoFuncionario;
     QTableWidget *sgCabecalhoPontoFuncionario, *sgPontoFuncionario, *sgTotalPontoFuncionario;
@@ -80,6 +83,8 @@ public:
     void showTotals(const PeriodTotals &totals, int dayCount);
     // The header texts in the language in force.
     void applyLanguage();
+    // The employee page's search text in force (empty: none).
+    void showSearch(const QString &text);
 
     int selectedColumn() const;
     // The punch slot (1-4) of the selected column, 0 for the other columns.

@@ -92,6 +92,8 @@ void TfrCalculo::optionChanged()
 
 void TfrCalculo::btCalcularClick()
 {
+    if (interativo && beforeCalculation)
+        beforeCalculation();
     CalculationRequest request;
     request.interactive = interativo;
     request.apagarAbonos = ckApagarAbonos->isChecked();

@@ -5,6 +5,7 @@
 // calculation and closes the window with OK. The main window also borrows it
 // hidden for the silent run of the current employee.
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QGroupBox;
@@ -31,6 +32,9 @@ public:
 
     // True from each showing; the silent run switches it off.
     bool interativo = true;
+    // Run when the user presses "Calcular...", before the calculation (the
+    // opener's preparation, which "Cancelar" must not have done).
+    std::function<void()> beforeCalculation;
 
     // "Calcular...": runs the calculation with the options as they stand.
     void btCalcularClick();

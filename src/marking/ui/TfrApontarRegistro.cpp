@@ -125,8 +125,12 @@ TfrApontarRegistro::~TfrApontarRegistro() = default;
 
 int TfrApontarRegistro::exec()
 {
-    if (!slotValid())
+    if (!slotValid()) {
+        // Opened from the menu on the date or an hours column: say why nothing opens.
+        showMessage(catalogue(kCatalogue).text(QStringLiteral("STR_15")), QString::fromUtf8("Atenção"),
+                    MsgIcon::Information);
         return QDialog::Rejected;
+    }
     return QDialog::exec();
 }
 

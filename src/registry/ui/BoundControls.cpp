@@ -3,6 +3,8 @@
 #include "platform/MessageService.h"
 #include "platform/CursorAction.h"
 #include "platform/ui/DbLineEdit.h"
+#include "platform/ui/DbNavigator.h"
+#include "registry/PendingChanges.h"
 
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -171,4 +173,14 @@ void CheckOnlyDelegate::initStyleOption(QStyleOptionViewItem *option, const QMod
     QStyledItemDelegate::initStyleOption(option, index);
     option->text.clear();
     option->features &= ~QStyleOptionViewItem::HasDisplay;
+}
+
+bool mayCloseWithPendingChanges(DbNavigator &navigator)
+{
+    Cursor *c = navigator.cursor();
+    if (!c)
+        return true;
+    // A refused text has said why; the question still lets the user discard.
+    DbLineEdit::commitFocused();
+    return ResolvePendingChanges(*c, [&navigator] { return navigator.press(DbNavigator::Post); });
 }

@@ -19,7 +19,14 @@
 class Cursor;
 class Field;
 class DbLineEdit;
+class DbNavigator;
 class QRadioButton;
+
+// A window (or the program) whose record tool bar works on a record is
+// closing: the focused edit's text goes to the record first, then the
+// unsaved changes are resolved (ResolvePendingChanges), Sim saving as the
+// tool bar's save button does. True when the window may close.
+bool mayCloseWithPendingChanges(DbNavigator &navigator);
 
 // Gives a bound edit the field's edit mask (parseEditMask): the Qt input mask
 // and an entry rule that stores the value without the literals when the mask

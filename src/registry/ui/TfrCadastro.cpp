@@ -6,11 +6,11 @@
 #include "platform/ui/CursorTableModel.h"
 #include "platform/ui/DbLineEdit.h"
 #include "registry/RegistryRules.h"
+#include "registry/ui/BoundControls.h"
 #include "settings/Catalogue.h"
 #include "settings/Language.h"
 #include "settings/ui/ApplyLanguage.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -193,21 +193,10 @@ void TfrCadastro::enterPressed()
     dbeCodigo->setFocus();
 }
 
-void TfrCadastro::cancelPending()
-{
-    Cursor *c = cursor();
-    if (c && c->active() && (c->state() == DataSetState::Insert || c->state() == DataSetState::Edit))
-        c->cancel();
-}
-
 void TfrCadastro::done(int result)
 {
-    cancelPending();
+    // Esc, the title-bar button and the closing buttons all end here.
+    if (!mayCloseWithPendingChanges(*dbnCadastro))
+        return;
     QDialog::done(result);
-}
-
-void TfrCadastro::closeEvent(QCloseEvent *event)
-{
-    cancelPending();
-    QDialog::closeEvent(event);
 }

@@ -57,11 +57,7 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
-    void closeEvent(QCloseEvent *event) override;
 
     QGridLayout *fieldsLayout;
     std::unique_ptr<CursorTableModel> model_;
-
-private:
-    void cancelPending();
 };

@@ -435,12 +435,8 @@ void TfrEmpresa::cancelPending()
 
 void TfrEmpresa::done(int result)
 {
-    cancelPending();
+    // Esc, the title-bar button and the closing buttons all end here.
+    if (!mayCloseWithPendingChanges(*dbnEmpresa))
+        return;
     QDialog::done(result);
-}
-
-void TfrEmpresa::closeEvent(QCloseEvent *event)
-{
-    cancelPending();
-    QDialog::closeEvent(event);
 }

@@ -48,7 +48,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     DbLineEdit *addEdit(const char *name, const char *field);

@@ -152,12 +152,12 @@ private slots:
         calculo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&calculo));
         calculo.rbSelecionados->setChecked(true);
-        calculo.frFiltroFuncionarioProcura->choose(0, "2");   // João 2 only; João 1 on the screen
+        calculo.frFiltroFuncionarioProcura->choose(0, "2");   // employees 3 and 4; employee 1 on the screen
         calculo.ckApagarAbonos->setChecked(true);
         QTest::mouseClick(calculo.btCalcular, Qt::LeftButton);
         using Seen = QList<QPair<double, double>>;
         QCOMPARE(watch.seen, (Seen{{1, 1}, {1, 1}}));
-        QCOMPARE(w.codeOf(2), 2);   // the chosen employee was calculated
+        QCOMPARE(w.codeOf(3), 2);   // the chosen employees were calculated
         QCOMPARE(w.codeOf(1), 0);
     }
 

@@ -291,9 +291,7 @@ private slots:
     // user was on, not on the first day of the period.
     void navigationAndCartaoDePontoKeepTheDay()
     {
-        data->addFuncionario(6, QString::fromUtf8("Nilo Prado"));
-        data->addAgendamento(6, 1, QDate(2024, 1, 1));
-        data->refreshAll();
+        // A second employee (6, from the fixture) to navigate to and back.
         QVERIFY(data->dm().tbFuncionario.locate("Cracha", {5.0}));
         ponto->AtualizaPeriodo();
         const QDate tenth(2024, 5, 10);

@@ -225,11 +225,11 @@ void StartupWindowsTest::mainWindowFrame()
     QCOMPARE(w.menuBar()->objectName(), QString("mmPrincipal"));
     QStringList titles;
     for (QAction *a : w.menuBar()->actions())
-        titles << a->text();
+        titles << a->text().remove('&');   // captions as the catalogue has them, without accelerators
     QCOMPARE(titles, QStringList({"Arquivo ", " Cadastros ", " Apontamentos ", " Relatórios e Etiquetas ", " Ajuda "}));
-    QCOMPARE(child<QAction>(w, "miConfiguracao")->text(), QString("Configurações "));
-    QCOMPARE(child<QAction>(w, "miSair")->text(), QString("Sair"));
-    QCOMPARE(child<QAction>(w, "miSobreSolvane")->text(), QString("Sobre o VymarII..."));
+    QCOMPARE(child<QAction>(w, "miConfiguracao")->text().remove('&'), QString("Configurações "));
+    QCOMPARE(child<QAction>(w, "miSair")->text().remove('&'), QString("Sair"));
+    QCOMPARE(child<QAction>(w, "miSobreSolvane")->text().remove('&'), QString("Sobre o VymarII..."));
     QVERIFY(child<QMenu>(w, "miArquivo")->actions().contains(child<QAction>(w, "miSair")));
     QVERIFY(child<QMenu>(w, "miAjuda")->actions().contains(child<QAction>(w, "miSobreSolvane")));
 

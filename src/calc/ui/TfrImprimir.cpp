@@ -27,14 +27,9 @@ TfrImprimir::TfrImprimir(TDmPonto &ponto, QWidget *parent) : QDialog(parent), po
     choice->addWidget(rbFuncionarioAtual);
     choice->addWidget(rbSelecionados);
     rbFuncionarioAtual->setChecked(true);
-    connect(rbSelecionados, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            frFiltroFuncionarioProcura->HabilitaFiltro();
-        else
-            frFiltroFuncionarioProcura->DesabilitaFiltro();
-    });
 
     frFiltroFuncionarioProcura = new TfrFiltroFuncionarioProcura(ponto.cadastro, this);
+    frFiltroFuncionarioProcura->enableWhenChecked(rbSelecionados);
 
     gbOpcoes = new QGroupBox(this);
     gbOpcoes->setObjectName("gbOpcoes");

@@ -63,12 +63,7 @@ MonthOutputWindow::MonthOutputWindow(TDmPonto &ponto, const QString &catalogueNa
         choice->addWidget(rbFuncionarioAtual);
         choice->addWidget(rbSelecionados);
         rbFuncionarioAtual->setChecked(true);
-        connect(rbSelecionados, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                frFiltroFuncionarioProcura->HabilitaFiltro();
-            else
-                frFiltroFuncionarioProcura->DesabilitaFiltro();
-        });
+        frFiltroFuncionarioProcura->enableWhenChecked(rbSelecionados);
         left->addWidget(rgSelecao);
     }
     left->addWidget(frFiltroFuncionarioProcura);

@@ -4,6 +4,7 @@
 #include "settings/Language.h"
 #include "settings/ui/ApplyLanguage.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -184,4 +185,14 @@ void TfrFiltroFuncionarioProcura::showEvent(QShowEvent *event)
     ApplyLanguage(this, filtroCatalogue(), activeLanguage());
     fillLists();
     QFrame::showEvent(event);
+}
+
+void TfrFiltroFuncionarioProcura::enableWhenChecked(QAbstractButton *choice)
+{
+    connect(choice, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on)
+            HabilitaFiltro();
+        else
+            DesabilitaFiltro();
+    });
 }

@@ -12,6 +12,8 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 
+class QAbstractButton;
+
 class TfrFiltroFuncionarioProcura : public QFrame {
     Q_OBJECT
 public:
@@ -28,6 +30,9 @@ public:
     // Enable / disable every control of the group.
     void HabilitaFiltro();
     void DesabilitaFiltro();
+    // The group is usable only while `choice` (the "selected employees" option
+    // of a dialog) is checked.
+    void enableWhenChecked(QAbstractButton *choice);
 
     // How many employees the filter lets through now.
     int employeeCount() const { return count_; }

@@ -112,6 +112,9 @@ public:
     QStringList fileWarnings() const { return m_fileWarnings; }
     qint64 blankLines() const { return m_blankLines; }
     int segmentCount() const { return m_segments; }
+    // The segment being read: its header and variant are known before its
+    // first record reaches onRecord.
+    const AfdSegmentSummary &currentSegment() const { return m_summary; }
 
 private:
     struct Layout;

@@ -105,13 +105,15 @@ private:
     bool exclusiveLocking_ = false;
 };
 
-// Scope object for a batch: rolls back unless committed.
+// Scope object for a batch: rolls back unless committed. Opened while a
+// batch runs, it joins that batch: the outer scope commits or rolls back.
 class BatchScope {
 public:
-    explicit BatchScope(Database &db) : db_(db) { db_.beginBatch(); }
-    ~BatchScope() { if (!done_) db_.rollbackBatch(); }
-    void commit() { db_.commitBatch(); done_ = true; }
+    explicit BatchScope(Database &db) : db_(db), joined_(db.inBatch()) { if (!joined_) db_.beginBatch(); }
+    ~BatchScope() { if (!done_ && !joined_) db_.rollbackBatch(); }
+    void commit() { if (!joined_) db_.commitBatch(); done_ = true; }
 private:
     Database &db_;
+    bool joined_;
     bool done_ = false;
 };

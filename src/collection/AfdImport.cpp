@@ -1,0 +1,147 @@
+#include "collection/AfdImport.h"
+
+#include "platform/Clock.h"
+
+#include <QFile>
+#include <algorithm>
+#include <QFileInfo>
+
+namespace {
+
+// Records stored between two commits: an interruption (cancel, a failure)
+// keeps every block committed before it.
+constexpr int kRecordsPerCommit = 5000;
+// Share of the progress bar the reading takes; the transfer takes the rest.
+constexpr int kReadingShare = 70;
+
+} // namespace
+
+bool AfdImportSummary::lido() const
+{
+    for (const AfdFileResult &f : arquivos)
+        if (!f.problema.isEmpty())
+            return false;
+    return true;
+}
+
+int AfdImportSummary::total(int AfdFileResult::*count) const
+{
+    int sum = 0;
+    for (const AfdFileResult &f : arquivos)
+        sum += f.*count;
+    return sum;
+}
+
+AfdImportSummary ImportaArquivosAfd(TDmPonto &ponto, ColetasStore &store, const QStringList &files,
+                                    const AfdImportOptions &options, const AfdImportProgress &progress)
+{
+    AfdImportSummary summary;
+    qint64 totalBytes = 0;
+    for (const QString &f : files)
+        totalBytes += QFileInfo(f).size();
+    qint64 doneBytes = 0;
+    const QDateTime importedAt = currentClock().now();
+
+    for (const QString &path : files) {
+        AfdFileResult result;
+        result.arquivo = QFileInfo(path).fileName();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            result.problema = QStringLiteral("O arquivo não pode ser lido: %1").arg(file.errorString());
+            summary.arquivos.push_back(std::move(result));
+            continue;
+        }
+        AfdParser parser;
+        int uncommitted = 0;
+        bool inTransaction = false;
+        parser.onRecord = [&](const AfdRecord &r) {
+            ++result.registros;
+            if (r.marcacao())
+                ++result.marcacoes;
+            const AfdSegmentSummary &segment = parser.currentSegment();
+            const QString rep = ColetasStore::repIdentity(segment.cabecalho, segment.variante);
+            ColetasStore::AddResult added;
+            if (options.analise) {
+                added = store.compare(r, rep);
+            } else {
+                if (!inTransaction) {
+                    store.begin();
+                    inTransaction = true;
+                }
+                added = store.add(r, rep, path, importedAt);
+                if (++uncommitted >= kRecordsPerCommit) {
+                    store.commit();
+                    inTransaction = false;
+                    uncommitted = 0;
+                }
+            }
+            switch (added) {
+            case ColetasStore::AddResult::Nova:
+                ++result.novas;
+                if (r.marcacao())
+                    ++result.marcacoesNovas;
+                break;
+            case ColetasStore::AddResult::JaImportada: ++result.jaImportadas; break;
+            case ColetasStore::AddResult::Conflito:
+                ++result.conflitos;
+                summary.problemas.push_back({result.arquivo, r.linha,
+                                             QStringLiteral("NSR %1 já importado com outro conteúdo (conflito)").arg(r.nsr)});
+                break;
+            }
+        };
+        parser.onInvalidLine = [&](const AfdInvalidLine &l) {
+            ++result.recusadas;
+            summary.problemas.push_back({result.arquivo, l.linha, l.motivo});
+        };
+        parser.onSegment = [&](const AfdSegmentSummary &s) { result.segmentos.push_back(s); };
+        parser.onProgress = [&](qint64 bytes) {
+            if (!progress || totalBytes == 0)
+                return;
+            const int percent = int((doneBytes + bytes) * kReadingShare / totalBytes);
+            if (!progress(percent, QStringLiteral("Lendo %1").arg(result.arquivo))) {
+                summary.cancelado = true;
+                parser.stop();
+            }
+        };
+        try {
+            parser.parse(file);
+        } catch (...) {
+            if (inTransaction)
+                store.rollback();
+            throw;
+        }
+        result.problema = parser.fileProblem();
+        result.avisos = parser.fileWarnings();
+        if (inTransaction) {
+            // A file found to be no AFD stored nothing; records read before a
+            // cancel are whole and are kept.
+            if (result.problema.isEmpty())
+                store.commit();
+            else
+                store.rollback();
+        }
+        if (!result.problema.isEmpty()) {
+            const QString problem = result.problema;
+            result = AfdFileResult{};
+            result.arquivo = QFileInfo(path).fileName();
+            result.problema = problem;
+            summary.problemas.erase(std::remove_if(summary.problemas.begin(), summary.problemas.end(),
+                                                   [&](const AfdLineProblem &p) { return p.arquivo == result.arquivo; }),
+                                    summary.problemas.end());
+            summary.problemas.push_back({result.arquivo, 0, problem});
+        }
+        doneBytes += file.size();
+        summary.arquivos.push_back(std::move(result));
+        if (summary.cancelado)
+            break;
+    }
+
+    if (options.analise || summary.cancelado)
+        return summary;
+    summary.transferencia = TransfereMarcacoes(ponto, store, options.transfer, [&](int percent) {
+        return !progress || progress(kReadingShare + percent * (100 - kReadingShare) / 100,
+                                     QStringLiteral("Transferindo as marcações"));
+    });
+    summary.cancelado = summary.transferencia.cancelado;
+    return summary;
+}

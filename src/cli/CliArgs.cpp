@@ -78,6 +78,25 @@ const std::vector<CommandSyntax> &Commands()
          "expression as a PDF file, each employee starting on a new page. Portuguese unless --language es.\n"
          "Exit 1 when the period has no day records.",
          {"--badge", "--filter", "--from", "--to", "--pdf", "--language"}, {}, 0, 0},
+        {"afd import", "afd import FILE... [--dry-run] [--no-calc] [--accept-bad-crc] [--min-interval hh:mm]",
+         "Reads time-clock AFD files (layouts 1510, 1510 with CRC, 671) into the collection store\n"
+         "\"Coletas.QCL\" of the data folder (a record already there is not stored again) and transfers their\n"
+         "punches into the day records; the changed days are recalculated unless --no-calc. --dry-run reads\n"
+         "and compares only. --accept-bad-crc transfers punches whose CRC matches no variant; --min-interval\n"
+         "is the minimum interval between two punches of an employee (default 00:02, 00:00 off). Prints a\n"
+         "JSON summary: files, segments, counts and problems with file, line and reason. Exit 1 when some\n"
+         "lines or files were refused (the rest is kept), 2 when a file cannot be read.",
+         {"--min-interval"}, {"--dry-run", "--no-calc", "--accept-bad-crc"}, 1, -1},
+        {"afd pending", "afd pending",
+         "Lists as JSON the employee identifiers of collected punches that match no employee (or several):\n"
+         "kind, digits, the name the file gave, count, first and last date.",
+         {}, {}, 0, 0},
+        {"afd transfer", "afd transfer [--badge N | --filter EXPR] [--from D --to D] [--no-calc] [--accept-bad-crc]\n"
+                         "        [--min-interval hh:mm]",
+         "Transfers the collected punches not yet in the day records (pending employees whose CPF or PIS\n"
+         "has since been set, days outside the earlier choice), for one employee, the employees of a filter\n"
+         "expression, or all; --from/--to restrict the working days. Prints the same counts as afd import.",
+         {"--badge", "--filter", "--from", "--to", "--min-interval"}, {"--no-calc", "--accept-bad-crc"}, 0, 0},
     };
     return commands;
 }

@@ -20,3 +20,6 @@ int RunRecalc(CliSession &session, const CommandArgs &args);
 int RunTotals(CliSession &session, const CommandArgs &args);
 int RunPayroll(CliSession &session, const CommandArgs &args);
 int RunEspelho(CliSession &session, const CommandArgs &args);
+int RunAfdImport(CliSession &session, const CommandArgs &args);
+int RunAfdPending(CliSession &session, const CommandArgs &args);
+int RunAfdTransfer(CliSession &session, const CommandArgs &args);

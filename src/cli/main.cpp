@@ -37,6 +37,7 @@ int main(int argc, char **argv)
         {"period", RunPeriod}, {"card", RunCard},         {"calc", RunCalc},
         {"redefine", RunRedefine}, {"recalc", RunRecalc}, {"totals", RunTotals},
         {"payroll", RunPayroll},   {"espelho", RunEspelho},
+        {"afd import", RunAfdImport}, {"afd pending", RunAfdPending}, {"afd transfer", RunAfdTransfer},
     };
     const CommandSyntax *syntax = nullptr;
     try {
@@ -46,10 +47,13 @@ int main(int argc, char **argv)
             std::fputs(qPrintable(GeneralUsage()), asked ? stdout : stderr);
             return asked ? ExitDone : ExitUsage;
         }
-        syntax = FindCommand(args.first());
+        // "afd" groups the collection commands: its word and the next name one.
+        const int words = args.first() == "afd" && args.size() > 1 ? 2 : 1;
+        const QString name = args.mid(0, words).join(' ');
+        syntax = FindCommand(name);
         if (!syntax)
-            throw UsageError(QString("unknown command \"%1\"").arg(args.first()));
-        const CommandArgs commandArgs = ParseCommandArgs(*syntax, args.mid(1));
+            throw UsageError(QString("unknown command \"%1\"").arg(name));
+        const CommandArgs commandArgs = ParseCommandArgs(*syntax, args.mid(words));
         if (commandArgs.help) {
             std::fputs(qPrintable(CommandUsage(*syntax, true)), stdout);
             return ExitDone;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <unordered_map>
 #include <QFileInfo>
 
 namespace {
@@ -13,6 +14,25 @@ namespace {
 constexpr int kRecordsPerCommit = 5000;
 // Share of the progress bar the reading takes; the transfer takes the rest.
 constexpr int kReadingShare = 70;
+
+// What an analysis would have stored so far, so that a record read twice in
+// the files analysed counts as the import would count it. Hashes keep this
+// small on files of a million lines.
+class AnalysedKeys {
+public:
+    ColetasStore::AddResult judge(const AfdRecord &r, const QString &rep)
+    {
+        const size_t key = qHashMulti(0, rep, r.empregador, r.nsr);
+        const size_t content = qHash(ColetasStore::signature(r));
+        const auto [it, inserted] = seen_.emplace(key, content);
+        if (inserted)
+            return ColetasStore::AddResult::Nova;
+        return it->second == content ? ColetasStore::AddResult::JaImportada : ColetasStore::AddResult::Conflito;
+    }
+
+private:
+    std::unordered_map<size_t, size_t> seen_;
+};
 
 } // namespace
 
@@ -41,6 +61,7 @@ AfdImportSummary ImportaArquivosAfd(TDmPonto &ponto, ColetasStore &store, const 
         totalBytes += QFileInfo(f).size();
     qint64 doneBytes = 0;
     const QDateTime importedAt = currentClock().now();
+    AnalysedKeys analysed;
 
     for (const QString &path : files) {
         AfdFileResult result;
@@ -63,6 +84,8 @@ AfdImportSummary ImportaArquivosAfd(TDmPonto &ponto, ColetasStore &store, const 
             ColetasStore::AddResult added;
             if (options.analise) {
                 added = store.compare(r, rep);
+                if (added == ColetasStore::AddResult::Nova)
+                    added = analysed.judge(r, rep);
             } else {
                 if (!inTransaction) {
                     store.begin();

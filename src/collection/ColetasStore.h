@@ -116,11 +116,13 @@ public:
     std::vector<std::pair<PunchDestination, int>> countsByDestination();
     qint64 recordCount();
 
+    // What must be equal for a record read again to be the same record.
+    static QString signature(const AfdRecord &record);
+
 private:
     void openOrCreate();
     void ensureSchema();
     void repair();
-    static QString signature(const AfdRecord &record);
 
     QString folder_;
     QString path_;

@@ -6,6 +6,7 @@
 #include "data/TDmPonto.h"
 #include "platform/ProgramFolder.h"
 #include "settings/Configuracao.h"
+#include "support/AfdBuilder.h"
 #include "support/TempFolder.h"
 #include "time/clocktime.h"
 
@@ -620,3 +621,149 @@ TEST_F(CliTest, SettingsForTheRunChangeTheEvaluation)
 }
 
 } // namespace
+
+namespace {
+
+// A 671 clock's file: employee 5 (CPF 12345678909) on Monday 06/05/2024 and
+// one punch of a CPF nobody holds yet (JOSE DE SOUZA).
+std::vector<QByteArray> clockFile()
+{
+    afdtest::AfdBuilder b;
+    const QByteArray ana = b.id("12345678909"), jose = b.id("98765432100");
+    return {b.header(),
+            b.employee(1, jose, "JOSE DE SOUZA"),
+            b.punch(2, "2024-05-06", "07:58", ana),
+            b.punch(3, "2024-05-06", "12:01", ana),
+            b.punch(4, "2024-05-06", "13:02", ana),
+            b.punch(5, "2024-05-06", "18:00", ana),
+            b.punch(6, "2024-05-06", "08:00", jose)};
+}
+
+QByteArray joined(const std::vector<QByteArray> &lines, const QByteArray &ending = "\r\n")
+{
+    QByteArray out;
+    for (const QByteArray &l : lines)
+        out += l + ending;
+    return out;
+}
+
+} // namespace
+
+TEST_F(CliTest, AfdImportTransfersOnceAndPendingIdentifiersFollowTheirEmployee)
+{
+    setUpWeek();
+    const QString path = folder.file("AFD0000400001001234511222333000181REP_C.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(joined(clockFile()));
+    }
+    const CliRun dry = cli({"afd", "import", path, "--dry-run"});
+    EXPECT_EQ(dry.code, 0) << qPrintable(dry.err);
+    EXPECT_EQ(dry.json().toObject()["counts"].toObject()["newPunches"].toInt(), 5);
+    EXPECT_EQ(dry.json().toObject()["counts"].toObject()["transferred"].toInt(), 0);
+
+    const CliRun first = cli({"afd", "import", path});
+    ASSERT_EQ(first.code, 0) << qPrintable(first.err);
+    const QJsonObject counts = first.json().toObject()["counts"].toObject();
+    EXPECT_EQ(counts["read"].toInt(), 6);
+    EXPECT_EQ(counts["new"].toInt(), 6);
+    EXPECT_EQ(counts["transferred"].toInt(), 4);
+    EXPECT_EQ(counts["pending"].toInt(), 1);
+    const QJsonObject segment = first.json().toObject()["files"].toArray()[0].toObject()["segments"].toArray()[0].toObject();
+    EXPECT_EQ(segment["variant"].toString(), "671");
+    EXPECT_EQ(segment["employer"].toString(), "11222333000181");
+    EXPECT_EQ(segment["firstDate"].toString(), "06/05/2024");
+
+    const CliRun card = cli({"card", "--badge", "5", "--from", "06/05/2024", "--to", "06/05/2024"});
+    const QJsonObject day = daysOf(card)["06/05/2024"];
+    EXPECT_EQ(day["HoraPonto1"].toString(), "07:58:00");
+    EXPECT_EQ(day["HoraPonto4"].toString(), "18:00:00");
+
+    const CliRun again = cli({"afd", "import", path});
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(again.json().toObject()["counts"].toObject()["already"].toInt(), 6);
+    EXPECT_EQ(again.json().toObject()["counts"].toObject()["transferred"].toInt(), 0);
+
+    const QJsonArray pending = cli({"afd", "pending"}).json().toArray();
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_EQ(pending[0].toObject()["id"].toString(), "98765432100");
+    EXPECT_EQ(pending[0].toObject()["name"].toString(), "JOSE DE SOUZA");
+    EXPECT_EQ(pending[0].toObject()["count"].toInt(), 1);
+
+    ASSERT_EQ(import(R"({"Funcionario": [{"Cracha": 7, "CPF": "98765432100"}]})").code, 0);
+    const CliRun transfer = cli({"afd", "transfer", "--badge", "7"});
+    EXPECT_EQ(transfer.code, 0) << qPrintable(transfer.err);
+    EXPECT_EQ(transfer.json().toObject()["counts"].toObject()["transferred"].toInt(), 1);
+    EXPECT_TRUE(cli({"afd", "pending"}).json().toArray().isEmpty());
+}
+
+TEST_F(CliTest, AfdImportOfBadInputKeepsWhatIsSoundAndSaysWhy)
+{
+    setUpWeek();
+    afdtest::AfdBuilder b;
+    const QByteArray ana = b.id("12345678909");
+    const QByteArray sound = b.punch(2, "2024-05-07", "08:00", ana);
+    auto withCrc = [&](QByteArray body) { return b.sealed(body); };
+    afdtest::AfdBuilder old;
+    old.variant = AfdVariant::V1510;
+    QByteArray damagedName = old.employee(2, "0" + afdtest::kPis, "JO\xEF\xBF\xBD" "O DA SILVA");
+    damagedName = damagedName.left(87);
+    QByteArray trimmed = old.employee(3, "0" + afdtest::kPis, "MARIA");
+    while (trimmed.endsWith(' '))
+        trimmed.chop(1);
+    QByteArray badCrc = b.punch(3, "2024-05-07", "12:00", ana);
+    badCrc.replace(46, 4, "0000");
+    QByteArray blankCnpj = b.header(QByteArray(14, '0'), "");
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        int exitCode;
+        int newPunches;
+        const char *problem;   // a text of the problems ("" none)
+    };
+    const Case cases[] = {
+        {"a PDF", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n", 1, 0, "PDF"},
+        {"a CSV", "cracha;data;hora\n5;06/05/2024;08:00\n", 1, 0, "AFD"},
+        {"an AEJ", "01|1|11222333000181||PADARIA|\n02|1|X|\n", 1, 0, "AEJ"},
+        {"an empty file", "", 1, 0, "vazio"},
+        {"wrong lengths, 31/02, 25:61, a letter in the NSR",
+         joined({b.header(), sound, withCrc("0000000033" "2024-02-31T08:00:00-0300" + ana),
+                 withCrc("0000000043" "2024-05-07T25:61:00-0300" + ana), withCrc("00000X0053" "2024-05-07T09:00:00-0300" + ana),
+                 sound.left(40)}),
+         1, 1, "inválid"},
+        {"a wrong CRC is kept and flagged", joined({b.header(), sound, badCrc}), 0, 2, ""},
+        {"a BOM, LF endings, blank lines and a final Ctrl-Z",
+         "\xEF\xBB\xBF" + joined({b.header(), sound, "", b.punch(3, "2024-05-07", "12:00", ana)}, "\n") + "\x1A", 0, 2, ""},
+        {"names lost to a UTF-8 re-save, trimmed type 5 lines, LF only",
+         joined({old.header(), damagedName, trimmed, old.punch(4, "2024-05-07", "08:00", "0" + afdtest::kPis)}, "\n"), 0, 1,
+         ""},
+        {"a header with a zero CNPJ and a blank model", joined({blankCnpj, sound}), 0, 1, ""},
+        {"a fragment without header or trailer", joined({sound, b.punch(3, "2024-05-07", "12:00", ana)}), 0, 2, ""},
+        {"two files concatenated, NSR going back", joined({b.header(), sound, b.trailer({0, 1}), b.header(), sound}), 0, 1, ""},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.file(QString("bad%1.txt").arg(++n));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        const CliRun r = cli({"afd", "import", path, "--dry-run"});
+        EXPECT_EQ(r.code, c.exitCode) << qPrintable(r.out + r.err);
+        const QJsonObject summary = r.json().toObject();
+        EXPECT_EQ(summary["counts"].toObject()["newPunches"].toInt(), c.newPunches) << qPrintable(r.out);
+        const QString problems = QJsonDocument(summary["problems"].toArray()).toJson();
+        if (*c.problem)
+            EXPECT_TRUE(problems.contains(c.problem, Qt::CaseInsensitive)) << qPrintable(problems);
+        else
+            EXPECT_EQ(summary["problems"].toArray().size(), 0) << qPrintable(problems);
+    }
+
+    EXPECT_EQ(cli({"afd", "import", folder.file("missing.txt")}).code, 2);
+    EXPECT_EQ(cli({"afd", "import", folder.file("bad1.txt"), "--min-interval", "2 min"}).code, 2);
+    EXPECT_EQ(cli({"afd", "transfer", "--badge", "5", "--filter", "Cracha=5"}).code, 2);
+}

@@ -11,7 +11,7 @@ namespace {
 
 // Records stored between two commits: an interruption (cancel, a failure)
 // keeps every block committed before it.
-constexpr int kRecordsPerCommit = 5000;
+constexpr int kRecordsPerCommit = 20000;
 // Share of the progress bar the reading takes; the transfer takes the rest.
 constexpr int kReadingShare = 70;
 

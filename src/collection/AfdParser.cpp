@@ -131,7 +131,7 @@ DateTimeRead read1510DateTime(const QString &text, int datePos, int timePos)
         r.error = QStringLiteral("hora inválida");
         return r;
     }
-    r.value = QDateTime(QDate(y, m, d), QTime(hh, mm));
+    r.value = QDateTime(QDate(y, m, d), QTime(hh, mm), Qt::UTC);   // a wall clock: no zone may shift or refuse it
     return r;
 }
 
@@ -157,7 +157,7 @@ DateTimeRead read671DateTime(const QString &text, int pos)
         r.error = QStringLiteral("fuso horário inválido");
         return r;
     }
-    r.value = QDateTime(QDate(y, m, d), QTime(hh, mi, ss));
+    r.value = QDateTime(QDate(y, m, d), QTime(hh, mi, ss), Qt::UTC);
     r.hasZone = true;
     r.zoneMinutes = (sign == QLatin1Char('-') ? -1 : 1) * (zh * 60 + zm);
     return r;

@@ -47,7 +47,7 @@ struct AfdRecord {
     int tipo = 0;                // 2..7
     qint64 nsr = 0;
     AfdVariant variante = AfdVariant::Desconhecida;
-    QDateTime dataHora;          // as written, wall clock of the REP (no zone)
+    QDateTime dataHora;          // as written, wall clock of the REP (held as UTC: no zone shifts it)
     bool temFuso = false;
     int fusoMinutos = 0;         // UTC offset when written (671)
     AfdIdKind tipoIdentificador = AfdIdKind::Nenhum;

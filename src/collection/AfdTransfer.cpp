@@ -18,7 +18,7 @@ constexpr int kMinutesPerDay = 1440;
 constexpr int kTurnoverBeforeEntry = 4 * 60;
 constexpr int kTurnoverLookBack = 7;
 // Employees written between two commits: an interruption loses at most these.
-constexpr int kEmployeesPerCommit = 50;
+constexpr int kEmployeesPerCommit = 200;
 
 struct Employee {
     double cracha = 0;

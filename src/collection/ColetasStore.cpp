@@ -1,6 +1,7 @@
 #include "collection/ColetasStore.h"
 
 #include <QDir>
+#include <cstdio>
 #include <QFile>
 #include <QFileInfo>
 #include <map>
@@ -69,21 +70,37 @@ QString createTableSql(const StoreTable &t)
     return QString("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(t.name, cols.join(", "));
 }
 
+// Only what the import itself looks up is indexed for every record; the
+// names of pending identifiers are looked up among the employee records
+// alone, and the situations are read by a scan (once per transfer).
 const char *kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS RegistroChave ON Registro (Rep, Empregador, NSR)",
-    "CREATE INDEX IF NOT EXISTS RegistroIdentificador ON Registro (TipoIdentificador, Identificador)",
-    "CREATE INDEX IF NOT EXISTS DestinoSituacao ON Destino (Situacao)",
+    "CREATE INDEX IF NOT EXISTS RegistroNome ON Registro (TipoIdentificador, Identificador) WHERE Tipo = 5",
 };
 
+// "yyyy-MM-ddThh:mm:ss" written and read by hand: Qt's formatting and
+// parsing of local date-times consult the system's time zone on every call,
+// which a file of a hundred thousand punches feels.
 QString isoDateTime(const QDateTime &dt)
 {
-    return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString();
+    if (!dt.isValid())
+        return {};
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
+                  t.minute(), t.second());
+    return QString::fromLatin1(text);
 }
 
+// Wall clock as written; readers use its date and time, never an instant.
 QDateTime fromIso(const QString &s)
 {
-    // Wall clock as written; readers use its date and time, never an instant.
-    return QDateTime::fromString(s, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (s.size() != 19)
+        return {};
+    const auto number = [&](int pos, int len) { return QStringView(s).mid(pos, len).toInt(); };
+    return QDateTime(QDate(number(0, 4), number(5, 2), number(8, 2)), QTime(number(11, 2), number(14, 2), number(17, 2)),
+                     Qt::UTC);
 }
 
 } // namespace

@@ -135,14 +135,14 @@ TEST(AfdParserTest, ReadsEachVariantWithItsHeaderRecordsAndCrc)
         ASSERT_EQ(punches.size(), 2u);
         EXPECT_EQ(punches[0].nsr, 3);
         EXPECT_EQ(punches[0].linha, 4);
-        EXPECT_EQ(punches[0].dataHora, QDateTime(QDate(2025, 10, 1), QTime(7, 58)));
+        EXPECT_EQ(punches[0].dataHora, QDateTime(QDate(2025, 10, 1), QTime(7, 58), Qt::UTC));
         EXPECT_EQ(punches[0].temFuso, c.variant == AfdVariant::V671);
         EXPECT_EQ(punches[0].fusoMinutos, c.variant == AfdVariant::V671 ? -180 : 0);
         EXPECT_EQ(punches[0].tipoIdentificador, c.kind);
         EXPECT_EQ(punches[0].identificador, QString::fromLatin1(c.digits));
         EXPECT_EQ(punches[0].empregador, QString::fromLatin1(kCnpj));
         EXPECT_EQ(punches[1].crc, c.variant == AfdVariant::V1510 ? AfdCrcVerdict::SemCrc : AfdCrcVerdict::Valido);
-        EXPECT_EQ(punches[1].dataHora, QDateTime(QDate(2025, 10, 1), QTime(12, 2)));
+        EXPECT_EQ(punches[1].dataHora, QDateTime(QDate(2025, 10, 1), QTime(12, 2), Qt::UTC));
 
         const AfdRecord &employee = p.records[1];
         EXPECT_EQ(employee.tipo, 5);

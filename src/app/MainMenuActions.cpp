@@ -5,6 +5,7 @@
 #include "calc/ui/TfrCalculo.h"
 #include "calc/ui/TfrImprimir.h"
 #include "calc/ui/TfrProgressoCalculo.h"
+#include "collection/ui/TfrImportaAfd.h"
 #include "app/TfrProcessando.h"
 #include "attendance/ui/PaPontoFuncionario.h"
 #include "marking/ui/TfrApontarDia.h"
@@ -123,6 +124,9 @@ MainMenuActions::MainMenuActions(TfrPrincipalSolvane &principal, TDmCadastro &ca
                 &QAction::triggered, this, [this] { principal_.miPontoFuncionarioClick(); });
         connect(item(apontamentos, "miRedefinirFolgas", QString::fromUtf8("Redefinir Folgas e DUNT's")),
                 &QAction::triggered, this, &MainMenuActions::miRedefinirFolgasClick);
+        apontamentos->addSeparator();
+        connect(item(apontamentos, "miImportarAfd", QString::fromUtf8("Importar Marcações do Relógio (AFD)...")),
+                &QAction::triggered, this, &MainMenuActions::miImportarAfdClick);
     }
     if (auto *relatorios = principal.findChild<QMenu *>("miRelatorios"))
         addReportItems(relatorios);
@@ -151,6 +155,17 @@ QAction *MainMenuActions::item(QMenu *menu, const char *name, const QString &cap
     QAction *action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
     return action;
+}
+
+// The import changes day records of many employees: the attendance page is
+// loaded again afterwards; "Abrir Cadastro de Funcionários" shows the
+// employee registry to fill in a CPF or PIS.
+void MainMenuActions::miImportarAfdClick()
+{
+    TfrImportaAfd importa(ponto_, &principal_);
+    importa.abreFuncionarios = [this] { principal_.showEmployeePage(); };
+    principal_.keepingPositions([&importa] { importa.exec(); });
+    ponto_.AtualizaPeriodo();
 }
 
 void MainMenuActions::miCadEmpresaClick()

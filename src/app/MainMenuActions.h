@@ -36,6 +36,7 @@ public:
     ~MainMenuActions() override;
 
     // The handlers of the items.
+    void miImportarAfdClick();
     void miCadEmpresaClick();
     void openSimpleRegistry(const char *dataSource, const char *captionKey, int helpContext);
     void miCadTabelaHorarioClick();

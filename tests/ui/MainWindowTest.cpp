@@ -333,7 +333,7 @@ private slots:
         QCOMPARE(names("miCadastros"), QString("miCadEmpresa miCadDepartamento miCadSetor miCadCentroCusto miCadCargo "
                                                "miCadFuncionario miCadTabelaHorario miCadMotivoAbono"));
         QCOMPARE(names("miApontamentos"), QString("miApontarRegistro miApontarPeriodo miApontarDia miAtivaTolerancia "
-                                                  "miCalculo miPontoFuncionario miRedefinirFolgas"));
+                                                  "miCalculo miPontoFuncionario miRedefinirFolgas miImportarAfd"));
         QCOMPARE(names("miRelatorios"),
                  QString("miRelEspelhoPonto miRelTotaisFuncionario miEtiquetaFuncionario miRelCadastros"));
         QCOMPARE(action("miRelEspelhoPonto")->text().remove('&'), QString("Espelho de Ponto"));

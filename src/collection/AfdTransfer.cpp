@@ -317,6 +317,12 @@ TransferSummary TransfereMarcacoes(TDmPonto &ponto, ColetasStore &store, const T
         toRecalculate.clear();
     };
 
+    // The windows bound to the employee list and the days do not follow the walk.
+    struct Frozen {
+        Cursor &a, &b;
+        Frozen(Cursor &x, Cursor &y) : a(x), b(y) { a.disableControls(); b.disableControls(); }
+        ~Frozen() { b.enableControls(); a.enableControls(); }
+    } frozen(funcionario, ponto.tbPonto);
     for (size_t i = 0; i < plans.size() && !summary.cancelado; i += kEmployeesPerCommit) {
         const size_t end = std::min(plans.size(), i + kEmployeesPerCommit);
         {

@@ -104,7 +104,6 @@ TfrImportaAfd::TfrImportaAfd(TDmPonto &ponto, QWidget *parent) : QDialog(parent)
     lbAnalise = named(new QLabel, "lbAnalise", QString::fromUtf8("Análise dos arquivos:"));
     meAnalise = named(new QPlainTextEdit, "meAnalise");
     meAnalise->setReadOnly(true);
-    meAnalise->setLineWrapMode(QPlainTextEdit::NoWrap);
     pbProgresso = named(new QProgressBar, "pbProgresso");
     pbProgresso->setRange(0, 100);
     lbSituacao = named(new QLabel, "lbSituacao");

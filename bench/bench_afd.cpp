@@ -12,6 +12,7 @@
 // The folder is generated under /tmp/vymar_bench_afd (employees with their
 // CPF, a schedule, the month's day records, as the program would have made
 // them) and each run works on a copy. Build in Release and run build-release/bench_afd.
+#include "CliProcess.h"
 #include "collection/AfdParser.h"
 #include "data/Schema.h"
 #include "engine/Sqlite.h"
@@ -157,36 +158,6 @@ QString freshCopy(const QString &name)
         if (!QFile::copy(kRoot + "base/" + f, to + f))
             die("cannot copy " + f);
     return to;
-}
-
-struct Run {
-    qint64 ms = 0;
-    long peakKb = 0;
-    int exitCode = -1;
-};
-
-Run runCli(const QStringList &args)
-{
-    std::vector<QByteArray> storage = {(QCoreApplication::applicationDirPath() + "/vymarii-cli").toLocal8Bit()};
-    for (const QString &a : args)
-        storage.push_back(a.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    QElapsedTimer t;
-    t.start();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen("/dev/null", "w", stdout))
-            _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    return Run{t.elapsed(), usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 // The bare program: parse each punch line (NSR, date-time, CPF, CRC), insert

@@ -6,6 +6,7 @@
 // grows with the size of the run); the peak memory at 1,000 within 1.5x of
 // the peak at 10 (pages drawn and written one after the other); the payroll
 // file within 2x of "totals".
+#include "CliProcess.h"
 #include "support/MonthWorld.h"
 
 #include <QCoreApplication>
@@ -19,43 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Run {
-    qint64 ms = 0;
-    long peakKb = 0;
-    int exitCode = -1;
-};
-
-// Runs the companion and reads its time and peak memory (ru_maxrss).
-Run runCli(const QStringList &args)
-{
-    const QByteArray program = (QCoreApplication::applicationDirPath() + "/vymarii-cli").toLocal8Bit();
-    std::vector<QByteArray> storage;
-    storage.push_back(program);
-    for (const QString &a : args)
-        storage.push_back(a.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    QElapsedTimer t;
-    t.start();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen("/dev/null", "w", stdout))
-            _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Run r;
-    r.ms = t.elapsed();
-    r.peakKb = usage.ru_maxrss;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 // The best of `times` runs: a shared machine only ever slows a run down.
 Run best(const QStringList &args, int times)

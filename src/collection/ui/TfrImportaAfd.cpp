@@ -296,11 +296,27 @@ QString TfrImportaAfd::descreve(const AfdImportSummary &s, bool importado) const
     return lines.join('\n');
 }
 
-void TfrImportaAfd::analisa()
+QStringList TfrImportaAfd::arquivos() const
 {
     QStringList files;
     for (int i = 0; i < lbxArquivos->count(); ++i)
         files << lbxArquivos->item(i)->text();
+    return files;
+}
+
+AfdImportSummary TfrImportaAfd::importa(const QStringList &files, bool analise)
+{
+    ColetasStore store(ponto_.cadastro.dbCadastro.directory());
+    AfdImportOptions options;
+    options.transfer = opcoes();
+    options.analise = analise;
+    return ImportaArquivosAfd(ponto_, store, files, options,
+                              [this](int percent, const QString &step) { return progresso(percent, step); });
+}
+
+void TfrImportaAfd::analisa()
+{
+    const QStringList files = arquivos();
     meAnalise->clear();
     resumo_ = {};
     if (files.isEmpty()) {
@@ -311,12 +327,7 @@ void TfrImportaAfd::analisa()
     cancelar_ = false;
     running(true);
     try {
-        ColetasStore store(ponto_.cadastro.dbCadastro.directory());
-        AfdImportOptions options;
-        options.transfer = opcoes();
-        options.analise = true;
-        resumo_ = ImportaArquivosAfd(ponto_, store, files, options,
-                                     [this](int percent, const QString &step) { return progresso(percent, step); });
+        resumo_ = importa(files, true);
         meAnalise->setPlainText(descreve(resumo_, false));
     } catch (const std::exception &e) {
         meAnalise->setPlainText(QString::fromStdString(e.what()));
@@ -328,9 +339,7 @@ void TfrImportaAfd::analisa()
 
 void TfrImportaAfd::btImportarClick()
 {
-    QStringList files;
-    for (int i = 0; i < lbxArquivos->count(); ++i)
-        files << lbxArquivos->item(i)->text();
+    const QStringList files = arquivos();
     if (files.isEmpty()) {
         catalogue(kCatalogue).messageBox(texto("STR_10"), {}, MsgIcon::Information);
         return;
@@ -339,11 +348,7 @@ void TfrImportaAfd::btImportarClick()
     cancelar_ = false;
     running(true);
     try {
-        ColetasStore store(ponto_.cadastro.dbCadastro.directory());
-        AfdImportOptions options;
-        options.transfer = opcoes();
-        resumo_ = ImportaArquivosAfd(ponto_, store, files, options,
-                                     [this](int percent, const QString &step) { return progresso(percent, step); });
+        resumo_ = importa(files, false);
         meAnalise->setPlainText(descreve(resumo_, true));
         lbSituacao->setText(resumo_.cancelado ? texto("STR_09") : texto("STR_17"));
         if (!resumo_.cancelado)

@@ -72,6 +72,9 @@ protected:
 
 private:
     QString texto(const QString &key) const;
+    QStringList arquivos() const;
+    // Reads the files into the store (or only compares them, `analise`) with the progress shown.
+    AfdImportSummary importa(const QStringList &files, bool analise);
     QString descreve(const AfdImportSummary &summary, bool importado) const;
     QString descreveTransferencia(const TransferSummary &t) const;
     bool progresso(int percent, const QString &step);

@@ -257,3 +257,42 @@ TEST(AfdTransferTest, TheWorkingDayFollowsTheTurnoverBeforeTheFirstEntry)
             << qPrintable(c.date.toString("dd/MM ") + c.time);
     }
 }
+
+TEST(AfdTransferTest, ACancelledImportKeepsWhatItReadAndTheNextOneTakesTheRest)
+{
+    CollectionWorld w;
+    w.employee(1, 1, kCpfDia);
+    w.start();
+    AfdBuilder b;
+    // Nobody holds this CPF: the transfer only lists the punches as pending.
+    const QByteArray id = b.id(kCpfNoite.toLatin1());
+    std::vector<QByteArray> lines = {b.header()};
+    int nsr = 1;
+    const char *times[] = {"08:00", "12:00", "13:00", "18:00"};
+    // A long file of many days, streamed in blocks: the progress moves before the end.
+    for (QDate d(2020, 1, 1); lines.size() < 20000; d = d.addDays(1))
+        for (const char *t : times)
+            lines.push_back(b.punch(++nsr, d.toString(Qt::ISODate).toLatin1(), t, id));
+    const QString path = w.file(lines);
+
+    AfdImportOptions options;
+    options.transfer.calcularAposImportar = false;
+    std::vector<int> seen;
+    const AfdImportSummary cancelled = ImportaArquivosAfd(*w.ponto, *w.store, {path}, options, [&](int percent, const QString &) {
+        seen.push_back(percent);
+        return percent < 30;
+    });
+    EXPECT_TRUE(cancelled.cancelado);
+    EXPECT_GT(seen.size(), 3u);
+    const int kept = cancelled.total(&AfdFileResult::registros);
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, int(lines.size()) - 1);
+    EXPECT_EQ(w.store->recordCount(), kept);
+    EXPECT_EQ(cancelled.transferencia.semFuncionario, 0);   // the transfer did not start
+
+    const AfdImportSummary rest = w.import({path}, options.transfer);
+    EXPECT_FALSE(rest.cancelado);
+    EXPECT_EQ(rest.total(&AfdFileResult::jaImportadas), kept);
+    EXPECT_EQ(rest.total(&AfdFileResult::novas), int(lines.size()) - 1 - kept);
+    EXPECT_EQ(w.store->recordCount(), qint64(lines.size()) - 1);
+}

@@ -326,14 +326,16 @@ ColetasStore::AddResult ColetasStore::add(const AfdRecord &r, const QString &rep
     const qint64 newId = db_->lastInsertRowId();
     if (id)
         *id = newId;
-    if (r.marcacao()) {
+    // A punch awaiting its transfer has no situation row yet: the transfer
+    // writes one, a single write per punch. A conflict is marked at once.
+    if (r.marcacao() && result == AddResult::Conflito) {
         if (!insertDestination_)
             insertDestination_ = std::make_unique<SqlStatement>(
                 *db_, QStringLiteral("INSERT INTO Destino (Registro, Situacao) VALUES (?, ?)"));
         SqlStatement &d = *insertDestination_;
         d.reset();
         d.bind(1, newId);
-        d.bind(2, int(result == AddResult::Conflito ? PunchDestination::Conflito : PunchDestination::Aguardando));
+        d.bind(2, int(PunchDestination::Conflito));
         d.step();
     }
     return result;
@@ -343,9 +345,9 @@ std::vector<StoredPunch> ColetasStore::punches()
 {
     std::vector<StoredPunch> out;
     SqlStatement q(*db_, QStringLiteral(
-                             "SELECT r.Id, r.DataHora, r.TipoIdentificador, r.Identificador, r.Crc, d.Situacao "
-                             "FROM Registro r JOIN Destino d ON d.Registro = r.Id "
-                             "WHERE r.Conflito = 0 ORDER BY r.DataHora, r.Id"));
+                             "SELECT r.Id, r.DataHora, r.TipoIdentificador, r.Identificador, r.Crc, "
+                             "coalesce(d.Situacao, 0) FROM Registro r LEFT JOIN Destino d ON d.Registro = r.Id "
+                             "WHERE r.Tipo IN (3, 7) AND r.Conflito = 0 ORDER BY r.DataHora, r.Id"));
     while (q.step()) {
         StoredPunch p;
         p.id = q.int64(0);
@@ -361,14 +363,19 @@ std::vector<StoredPunch> ColetasStore::punches()
 
 bool ColetasStore::hasUntransferred()
 {
-    SqlStatement q(*db_, QStringLiteral("SELECT 1 FROM Destino WHERE Situacao <> 1 AND Situacao <> 8 LIMIT 1"));
+    SqlStatement q(*db_, QStringLiteral("SELECT 1 FROM Registro r LEFT JOIN Destino d ON d.Registro = r.Id "
+                                        "WHERE r.Tipo IN (3, 7) AND r.Conflito = 0 "
+                                        "AND coalesce(d.Situacao, 0) <> 1 LIMIT 1"));
     return q.step();
 }
 
 void ColetasStore::setOutcomes(const std::vector<PunchOutcome> &outcomes)
 {
-    SqlStatement s(*db_, QStringLiteral("UPDATE Destino SET Situacao = ?, Cracha = ?, Dia = ?, Slot = ? "
-                                        "WHERE Registro = ? AND Situacao <> 1"));
+    // A transferred punch keeps its situation for good.
+    SqlStatement s(*db_, QStringLiteral("INSERT INTO Destino (Situacao, Cracha, Dia, Slot, Registro) VALUES (?,?,?,?,?) "
+                                        "ON CONFLICT (Registro) DO UPDATE SET Situacao = excluded.Situacao, "
+                                        "Cracha = excluded.Cracha, Dia = excluded.Dia, Slot = excluded.Slot "
+                                        "WHERE Destino.Situacao <> 1"));
     for (const PunchOutcome &o : outcomes) {
         s.reset();
         s.bind(1, int(o.destino));
@@ -434,7 +441,9 @@ std::vector<PendingIdentifier> ColetasStore::pending()
 std::vector<std::pair<PunchDestination, int>> ColetasStore::countsByDestination()
 {
     std::vector<std::pair<PunchDestination, int>> out;
-    SqlStatement q(*db_, QStringLiteral("SELECT Situacao, count(*) FROM Destino GROUP BY Situacao ORDER BY Situacao"));
+    SqlStatement q(*db_, QStringLiteral("SELECT coalesce(d.Situacao, 0) AS s, count(*) FROM Registro r "
+                                        "LEFT JOIN Destino d ON d.Registro = r.Id WHERE r.Tipo IN (3, 7) "
+                                        "GROUP BY s ORDER BY s"));
     while (q.step())
         out.emplace_back(PunchDestination(q.int64(0)), int(q.int64(1)));
     return out;

@@ -6,7 +6,8 @@
 //
 // The file is an SQLite database of the table engine holding its own tables:
 //   Registro  one row per record read; never updated nor deleted.
-//   Destino   one row per punch: its situation in the day records.
+//   Destino   one row per punch judged by a transfer (or set aside as a
+//             conflict): its situation; a punch without one awaits its transfer.
 //   Situacao  the store's format version.
 // A record is identified by (REP identity, employer, NSR). The same key read
 // again with the same content is "already imported" and not stored twice; the

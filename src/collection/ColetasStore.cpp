@@ -255,17 +255,34 @@ void ColetasStore::rollback()
 // What must be equal for a record read again to be the same record. The name
 // of a type 5 record is left out: a file re-saved with its accents lost
 // still holds the same records.
+namespace {
+// The signature of a record whose date-time is already written out (built by
+// hand: it is made for every record read).
+QString signatureOf(const AfdRecord &r, const QString &dateTime)
+{
+    QString s;
+    s.reserve(64);
+    s += QString::number(r.tipo) + QLatin1Char('|') + dateTime + QLatin1Char('|');
+    if (r.temFuso)
+        s += QString::number(r.fusoMinutos);
+    s += QLatin1Char('|') + QString::number(int(r.tipoIdentificador)) + QLatin1Char('|') + r.identificador + QLatin1Char('|');
+    if (!r.operacao.isNull())
+        s += r.operacao;
+    return s;
+}
+} // namespace
+
 QString ColetasStore::signature(const AfdRecord &r)
 {
-    return QStringLiteral("%1|%2|%3|%4|%5|%6")
-        .arg(r.tipo)
-        .arg(isoDateTime(r.dataHora))
-        .arg(r.temFuso ? QString::number(r.fusoMinutos) : QString())
-        .arg(int(r.tipoIdentificador))
-        .arg(r.identificador, r.operacao.isNull() ? QString() : QString(r.operacao));
+    return signatureOf(r, isoDateTime(r.dataHora));
 }
 
 ColetasStore::AddResult ColetasStore::compare(const AfdRecord &record, const QString &rep)
+{
+    return compare(record, rep, signature(record));
+}
+
+ColetasStore::AddResult ColetasStore::compare(const AfdRecord &record, const QString &rep, const QString &mine)
 {
     if (!findKey_)
         findKey_ = std::make_unique<SqlStatement>(
@@ -275,7 +292,6 @@ ColetasStore::AddResult ColetasStore::compare(const AfdRecord &record, const QSt
     q.bind(1, rep);
     q.bind(2, record.empregador);
     q.bind(3, record.nsr);
-    const QString mine = signature(record);
     bool found = false;
     while (q.step()) {
         found = true;
@@ -291,7 +307,9 @@ ColetasStore::AddResult ColetasStore::compare(const AfdRecord &record, const QSt
 ColetasStore::AddResult ColetasStore::add(const AfdRecord &r, const QString &rep, const QString &sourceFile,
                                           const QDateTime &importedAt, qint64 *id)
 {
-    const AddResult result = compare(r, rep);
+    const QString dateTime = isoDateTime(r.dataHora);
+    const QString sig = signatureOf(r, dateTime);
+    const AddResult result = compare(r, rep, sig);
     if (result == AddResult::JaImportada)
         return result;
     if (!insertRecord_)
@@ -306,7 +324,7 @@ ColetasStore::AddResult ColetasStore::add(const AfdRecord &r, const QString &rep
     s.bind(3, r.nsr);
     s.bind(4, r.tipo);
     s.bind(5, afdVariantName(r.variante));
-    s.bind(6, isoDateTime(r.dataHora));
+    s.bind(6, dateTime);
     if (r.temFuso)
         s.bind(7, r.fusoMinutos);
     else
@@ -320,7 +338,7 @@ ColetasStore::AddResult ColetasStore::add(const AfdRecord &r, const QString &rep
     s.bind(14, r.linha);
     s.bind(15, isoDateTime(importedAt));
     s.bind(16, result == AddResult::Conflito ? 1 : 0);
-    s.bind(17, signature(r));
+    s.bind(17, sig);
     s.bind(18, r.texto);
     s.step();
     const qint64 newId = db_->lastInsertRowId();

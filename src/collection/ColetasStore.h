@@ -121,6 +121,7 @@ public:
     static QString signature(const AfdRecord &record);
 
 private:
+    AddResult compare(const AfdRecord &record, const QString &rep, const QString &signature);
     void openOrCreate();
     void ensureSchema();
     void repair();

@@ -8,6 +8,7 @@
 #include "app/TfrSplashSolvane.h"
 #include "app/VymarApplication.h"
 #include "data/OpenAllTables.h"
+#include "data/TableCheck.h"
 #include "data/TDmCadastro.h"
 #include "data/TDmPonto.h"
 #include "platform/MessageService.h"
@@ -71,6 +72,13 @@ int main(int argc, char **argv)
             progressoCorrecao.hideWindow();
             showError(QString::fromUtf8("Problema na abertura das tabelas"), e.message(), QString::fromUtf8("Erro"));
         }
+        // Tables salvaged at the connection or at the opening: what each kept.
+        const std::vector<TableRepair> repairs = TakeTableRepairs();
+        if (!repairs.empty())
+            showMessage(TableRepairText(repairs), QString(),
+                        TableRepairsLostRows(repairs) ? MsgIcon::Warning : MsgIcon::Information, mbOK);
+        if (const auto notice = configuracao().takeStartDayNotice())
+            showMessage(*notice, QString(), MsgIcon::Information, mbOK);
     };
     principal.onClose = [&] {
         cadastro->dbCadastro.closeAllCursors();

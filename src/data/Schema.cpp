@@ -182,15 +182,20 @@ const TableEntry kTables[] = {
     {"Setor", defineSetor}, {"TabelaHorario", defineTabelaHorario},
 };
 
-void make(const TableEntry &t, const QString &path, bool forceRepair, bool optimise, ProgressBar *bar,
-          StatusLabel *label)
+QString folderOf(const QString &path)
 {
-    ResetDefinition();
-    t.define();
     QString folder = QDir::fromNativeSeparators(path);
     if (!folder.endsWith('/'))
         folder += '/';
-    EnsureTable(folder + t.name + ".DAT", true, forceRepair, optimise, bar, label);
+    return folder;
+}
+
+void make(const TableEntry &t, const QString &path, bool forceRepair, bool optimise, ProgressBar *bar,
+          StatusLabel *label, bool fullCheck = false)
+{
+    ResetDefinition();
+    t.define();
+    EnsureTable(folderOf(path) + t.name + ".DAT", true, forceRepair, optimise, bar, label, fullCheck);
 }
 
 const TableEntry &entry(const char *name)
@@ -303,8 +308,17 @@ void MakeAllTables(const QString &path, bool forceRepair, bool optimise)
 }
 
 void MakeAllTablesProgress(const QString &path, bool forceRepair, bool optimise, ProgressBar *bar,
-                           StatusLabel *label)
+                           StatusLabel *label, bool fullCheck)
 {
     for (const auto &t : kTables)
-        make(t, path, forceRepair, optimise, bar, label);
+        make(t, path, forceRepair, optimise, bar, label, fullCheck);
+}
+
+bool AnyTableMarkedDamaged(const QString &path)
+{
+    const QString folder = folderOf(path);
+    for (const auto &t : kTables)
+        if (TableFile::isMarkedDamaged(folder + t.name + ".DAT"))
+            return true;
+    return false;
 }

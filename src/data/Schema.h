@@ -49,6 +49,10 @@ void MakeSetor(const QString &path, bool forceRepair, bool optimise, ProgressBar
 void MakeTabelaHorario(const QString &path, bool forceRepair, bool optimise, ProgressBar *bar, StatusLabel *label);
 
 // Creates every missing table of the twelve and checks the existing ones.
+// A table marked damaged by an operation gets the full integrity check, and
+// is salvaged when it fails; fullCheck does so for every table.
 void MakeAllTables(const QString &path, bool forceRepair, bool optimise);
 void MakeAllTablesProgress(const QString &path, bool forceRepair, bool optimise, ProgressBar *bar,
-                           StatusLabel *label);
+                           StatusLabel *label, bool fullCheck = false);
+// Whether an operation marked any of the twelve tables in the folder damaged.
+bool AnyTableMarkedDamaged(const QString &path);

@@ -1,4 +1,6 @@
 #include "data/TDmCadastro.h"
+#include "data/TableCheck.h"
+#include "platform/CursorAction.h"
 #include "data/Schema.h"
 #include "platform/Clock.h"
 #include "platform/FolderSelection.h"
@@ -34,6 +36,11 @@ TDmCadastro::TDmCadastro(const std::function<void()> &showSplash)
     // Employees.
     installEmployeeHandlers(*this);
     attachConnectHandler();
+    // A damaged table met by any operation is named to the user, who is told
+    // that the next start repairs it (the engine marked it for that check).
+    setEngineErrorText([](const EngineError &e) {
+        return e.kind() == EngineError::Corrupt && !e.file().isEmpty() ? DamagedTableText(e.file()) : QString();
+    });
     try {
         dbCadastro.connect();
         if (showSplash)
@@ -93,7 +100,9 @@ void TDmCadastro::dbCadastroBeforeConnect()
             break;
         }
     }
-    if (missing)
+    // A table that an operation found damaged is verified and salvaged now,
+    // before any cursor reads it again.
+    if (missing || AnyTableMarkedDamaged(folder))
         MakeAllTables(folder, false, false);
     cfg.save();
     dbCadastro.setDirectory(folder);

@@ -1,8 +1,10 @@
 #include "data/TableCheck.h"
 #include "data/Schema.h"
 #include "platform/Progress.h"
+#include "settings/Catalogue.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -12,6 +14,30 @@ void repairProgressTo(TfrmCheckTable *form, const QString &fileName, const QStri
 {
     if (form)
         form->RepairUpgradeProgress(fileName, step, percent);
+}
+
+std::vector<TableRepair> &pendingRepairs()
+{
+    static std::vector<TableRepair> repairs;
+    return repairs;
+}
+
+void salvageTable(const QString &path, const TableDefinition &def, const StepProgress &progress)
+{
+    const TableFile::SalvageReport report = TableFile::salvage(path, &def, progress);
+    pendingRepairs().push_back({QFileInfo(path).completeBaseName(), report});
+}
+
+// Whether a table file that opens passes the full integrity check.
+bool passesIntegrityCheck(const QString &path)
+{
+    try {
+        return TableFile(path, true).integrityOk();
+    } catch (const EngineError &e) {
+        if (e.kind() == EngineError::Locked)
+            throw;
+        return false;
+    }
 }
 
 // Repairs with a forced index rebuild: a sound file has its indexes rebuilt,
@@ -32,10 +58,46 @@ void repairTable(const QString &path, const TableDefinition &def, TfrmCheckTable
         if (e.kind() == EngineError::Locked || e.kind() == EngineError::NotFound)
             throw;
     }
-    TableFile::salvage(path, &def, progress);
+    salvageTable(path, def, progress);
 }
 
+const Catalogue &messages() { return catalogue(QStringLiteral("TfrConfiguracao")); }
+
 } // namespace
+
+std::vector<TableRepair> TakeTableRepairs()
+{
+    std::vector<TableRepair> taken;
+    taken.swap(pendingRepairs());
+    return taken;
+}
+
+QString TableRepairText(const std::vector<TableRepair> &repairs)
+{
+    QStringList paragraphs;
+    for (const TableRepair &r : repairs) {
+        const auto &s = r.salvage;
+        QString text = s.rowsBefore >= 0
+                           ? messages().text("STR_11").arg(r.table).arg(s.rowsAfter).arg(s.rowsBefore)
+                           : messages().text("STR_12").arg(r.table).arg(s.rowsAfter);
+        text += "\n" + messages().text("STR_13").arg(QDir::toNativeSeparators(s.damagedCopy));
+        paragraphs << text;
+    }
+    return paragraphs.join("\n\n");
+}
+
+bool TableRepairsLostRows(const std::vector<TableRepair> &repairs)
+{
+    for (const TableRepair &r : repairs)
+        if (r.salvage.lostRows())
+            return true;
+    return false;
+}
+
+QString DamagedTableText(const QString &tableFile)
+{
+    return messages().text("STR_10").arg(QFileInfo(tableFile).completeBaseName());
+}
 
 QString TranslateRepairStep(const QString &engineStep)
 {
@@ -145,6 +207,12 @@ int TfrmCheckTable::CheckTable(const QString &fileNameIn, bool createIfMissing, 
         };
         try {
             readStored();
+            // Damage inside a file that opens is found only by reading all
+            // of it: done where an operation met damage, or when asked.
+            if ((fullCheck_ || TableFile::isMarkedDamaged(fileName)) && !passesIntegrityCheck(fileName)) {
+                salvageTable(fileName, target, stepProgress);
+                readStored();
+            }
         } catch (const EngineError &e) {
             if (e.kind() == EngineError::Locked)
                 return crUnrepairable;
@@ -155,6 +223,7 @@ int TfrmCheckTable::CheckTable(const QString &fileNameIn, bool createIfMissing, 
                 return crUnrepairable;
             }
         }
+        QFile::remove(TableFile::damageMarkPath(fileName));
     }
 
     // The automatic-increment counter is the table's own, never the definition's.
@@ -203,27 +272,21 @@ int TfrmCheckTable::CheckTable(const QString &fileNameIn, bool createIfMissing, 
 
 void RepairTableVersion2(const QString &fileName, ProgressBar *bar, StatusLabel *label)
 {
-    bool sound = false;
-    try {
-        sound = TableFile(fileName, true).integrityOk();
-    } catch (const EngineError &e) {
-        if (e.kind() == EngineError::Locked)
-            throw;
-    }
-    if (sound)
+    if (passesIntegrityCheck(fileName))
         return;
     TfrmCheckTable progressHolder(bar, label);
     const QString shortName = QFileInfo(fileName).fileName();
     const TableDefinition def = currentDefinition().toTableDefinition();
-    TableFile::salvage(fileName, &def, [&](const QString &step, int percent) {
+    salvageTable(fileName, def, [&](const QString &step, int percent) {
         if (bar || label)
             progressHolder.RepairUpgradeProgress(shortName, step, percent);
     });
 }
 
 int EnsureTable(const QString &fileName, bool createIfMissing, bool forceRepair, bool optimise, ProgressBar *bar,
-                StatusLabel *label)
+                StatusLabel *label, bool fullCheck)
 {
     TfrmCheckTable form(bar, label);
+    form.setFullCheck(fullCheck);
     return form.CheckTable(fileName, createIfMissing, forceRepair, optimise);
 }

@@ -1398,7 +1398,8 @@ void Cursor::runAnsweringErrors(const ErrorHandler &handler, const std::function
                 handler(*this, e, action);
             if (action == DataAction::Retry)
                 continue;
-            if (action == DataAction::Abort)
+            // A failing disk is never answered away: the caller must stop.
+            if (action == DataAction::Abort && !e.isDiskFailure())
                 throw SilentAbort{};
             throw;
         }

@@ -91,6 +91,8 @@ std::shared_ptr<OpenTable> Database::acquire(const QString &tableName)
     // The program's own connection keeps every table to itself and commits
     // through a write-ahead log: one data sync per commit.
     t->file = std::make_unique<TableFile>(tableFilePath(tableName), false, vfs_, exclusiveLocking_);
+    // Damage met by any later statement is recorded for the next check.
+    t->connection().onDamage = [path = t->file->path()] { TableFile::markDamaged(path); };
     const QString &password = t->definition().attributes.password;
     if (!password.isEmpty() && !sessionPasswords().contains(password))
         throw EngineError(QString("Table %1 is encrypted and no password of the session opens it").arg(tableName));

@@ -62,13 +62,18 @@ struct TableAttributes {
 // "Duplicate key" in the message.
 class EngineError : public std::runtime_error {
 public:
-    enum Kind { General, DuplicateKey, RequiredField, NotFound, Corrupt, Locked, ReadOnly };
-    EngineError(const QString &message, Kind kind = General)
-        : std::runtime_error(message.toStdString()), kind_(kind) {}
+    enum Kind { General, DuplicateKey, RequiredField, NotFound, Corrupt, Locked, ReadOnly, DiskFailure };
+    EngineError(const QString &message, Kind kind = General, QString file = {})
+        : std::runtime_error(message.toStdString()), kind_(kind), file_(std::move(file)) {}
     Kind kind() const { return kind_; }
     QString message() const { return QString::fromStdString(what()); }
+    // The table file the failure is about, when known ("" otherwise).
+    const QString &file() const { return file_; }
+    // A disk that failed or is full: whatever the program writes next may fail too.
+    bool isDiskFailure() const { return kind_ == DiskFailure; }
 private:
     Kind kind_;
+    QString file_;
 };
 
 // The session's password list, used to open encrypted tables.

@@ -248,13 +248,18 @@ void SqlConnection::fail(int rc, const QString &context) const
     const int primary = rc & 0xff;
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
         throw EngineError("Duplicate key: " + msg, EngineError::DuplicateKey);
-    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
-        throw EngineError(QString("Table file %1 is damaged: %2").arg(path_, msg), EngineError::Corrupt);
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+        if (onDamage)
+            onDamage();
+        throw EngineError(QString("Table file %1 is damaged: %2").arg(path_, msg), EngineError::Corrupt, path_);
+    }
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw EngineError(QString("Table file %1 is in use by another program").arg(path_), EngineError::Locked);
     if (primary == SQLITE_READONLY)
         throw EngineError(QString("Table file %1 cannot be written (read-only)").arg(path_), EngineError::ReadOnly);
     Q_UNUSED(context);
+    if (primary == SQLITE_IOERR || primary == SQLITE_FULL)
+        throw EngineError(QString("%1 (%2)").arg(msg, path_), EngineError::DiskFailure, path_);
     throw EngineError(QString("%1 (%2)").arg(msg, path_));
 }
 
@@ -379,6 +384,36 @@ QVariant SqlStatement::natural(int c) const
     }
 }
 
+namespace {
+
+// Values a file can hold but no rule can use (damage, an older build, a
+// write from outside the program) read as empty, with a warning: a time is
+// a fraction of a day, a date lies from 1900 to 2999.
+bool usableTime(double v) { return std::isfinite(v) && v > -1e-9 && v < 1; }
+bool usableDate(const QDate &d) { return d.isValid() && d.year() >= 1900 && d.year() <= 2999; }
+
+void warnUnusable(const char *what, const QString &stored)
+{
+    static int warnings = 0;
+    if (++warnings <= 20)
+        qWarning("A stored %s outside its range (%s) is read as empty", what, qPrintable(stored.left(40)));
+}
+
+QVariant usableOrEmpty(const QVariant &value, FieldType type, const QString &stored)
+{
+    if (type == FieldType::Date && !usableDate(value.toDate())) {
+        warnUnusable("date", stored);
+        return {};
+    }
+    if (type == FieldType::DateTime && !usableDate(value.toDateTime().date())) {
+        warnUnusable("date and time", stored);
+        return {};
+    }
+    return value;
+}
+
+} // namespace
+
 void SqlStatement::readField(int c, FieldType type, QVariant &slot) const
 {
     // One column access; the connections run without a mutex, so the
@@ -389,8 +424,17 @@ void SqlStatement::readField(int c, FieldType type, QVariant &slot) const
         return;
     }
     switch (type) {
-    case FieldType::Float:
-    case FieldType::Time: storeInSlot(slot, sqlite3_value_double(v)); return;
+    case FieldType::Float: storeInSlot(slot, sqlite3_value_double(v)); return;
+    case FieldType::Time: {
+        const double t = sqlite3_value_double(v);
+        if (usableTime(t)) {
+            storeInSlot(slot, t);
+        } else {
+            warnUnusable("time", QString::number(t));
+            clearSlot(slot);
+        }
+        return;
+    }
     case FieldType::SmallInt:
     case FieldType::Integer: storeInSlot(slot, int(sqlite3_value_int64(v))); return;
     case FieldType::Boolean: storeInSlot(slot, sqlite3_value_int64(v) != 0); return;
@@ -403,16 +447,23 @@ QVariant SqlStatement::field(int c, FieldType type) const
     if (isNull(c))
         return {};
     switch (type) {
-    case FieldType::Float:
-    case FieldType::Time: return real(c);
+    case FieldType::Float: return real(c);
+    case FieldType::Time: {
+        const double t = real(c);
+        if (usableTime(t))
+            return t;
+        warnUnusable("time", QString::number(t));
+        return {};
+    }
     case FieldType::SmallInt:
     case FieldType::Integer: return int(int64(c));
     case FieldType::Boolean: return int64(c) != 0;
     case FieldType::String: return text(c);
     case FieldType::Date:
-        return sqlite3_column_type(stmt_, c) == SQLITE_INTEGER ? QDate::fromJulianDay(int64(c))
-                                                                : dateFromStorage(text(c));
-    case FieldType::DateTime: return dateTimeFromStorage(text(c));
+        return usableOrEmpty(sqlite3_column_type(stmt_, c) == SQLITE_INTEGER ? QDate::fromJulianDay(int64(c))
+                                                                             : dateFromStorage(text(c)),
+                             type, text(c));
+    case FieldType::DateTime: return usableOrEmpty(dateTimeFromStorage(text(c)), type, text(c));
     case FieldType::Graphic: return natural(c).toByteArray();
     }
     return natural(c);

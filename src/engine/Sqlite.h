@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 // Name of the collation of case-insensitive indexes: folds letter case and
@@ -31,6 +32,8 @@ public:
     void exec(const QString &sql);
     // Throws the engine error for the last failure of this connection.
     [[noreturn]] void fail(int rc, const QString &context) const;
+    // Called when a statement finds the file damaged (before the error is thrown).
+    std::function<void()> onDamage;
     qint64 lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
     int changes() const { return sqlite3_changes(db_); }
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <limits>
+#include <set>
 
 // Method. A table file is an ordinary SQLite database. The rows live in a
 // table named after the table; our own three tables carry what the engine
@@ -525,8 +526,228 @@ void TableFile::upgrade(const QString &toVersion, const StepProgress &progress)
     if (progress) progress("Upgrading BLOB blocks", 100);
 }
 
-qint64 TableFile::salvage(const QString &path, const TableDefinition *fallback, const StepProgress &progress,
-                          const QString &vfs)
+void TableFile::markDamaged(const QString &path)
+{
+    QFile mark(damageMarkPath(path));
+    if (mark.open(QIODevice::WriteOnly))
+        mark.write("The last run met damage in this table; the next check verifies and salvages it.\n");
+}
+
+bool TableFile::isMarkedDamaged(const QString &path) { return QFileInfo::exists(damageMarkPath(path)); }
+
+namespace {
+
+// A stored definition is used for a salvage only when it could describe the
+// table: a cut or overwritten file can hand back blank or partial rows.
+bool plausibleDefinition(const TableDefinition &def, const QStringList &dataColumns)
+{
+    if (def.fields.empty())
+        return false;
+    QStringList names;
+    for (const auto &f : def.fields) {
+        const QString name = f.name.trimmed();
+        if (name.isEmpty() || name != f.name || names.contains(name, Qt::CaseInsensitive))
+            return false;
+        if (f.type == FieldType::String && f.size <= 0)
+            return false;
+        names << name;
+    }
+    int primaries = 0;
+    for (const auto &ix : def.indexes) {
+        if (ix.options & ixPrimary)
+            ++primaries;
+        else if (ix.name.trimmed().isEmpty())
+            return false;
+        if (ix.fieldList().isEmpty())
+            return false;
+        for (const auto &f : ix.fieldList())
+            if (!names.contains(f, Qt::CaseInsensitive))
+                return false;
+    }
+    if (primaries > 1)
+        return false;
+    // The data table, when its columns can be read, must hold the fields.
+    for (const auto &c : dataColumns)
+        if (names.contains(c, Qt::CaseInsensitive))
+            return true;
+    return dataColumns.isEmpty();
+}
+
+// Reads every row of the data table of a damaged file that SQLite can still
+// reach, by three ways that fail differently: a scan in row id order that
+// resumes after each unreadable stretch; the row ids listed by each index
+// (an index lives on pages of its own); and a lookup of each row id not yet
+// read, between the lowest and highest known, one by one.
+class RowRescue {
+public:
+    RowRescue(SqlConnection &source, const QString &table, const QStringList &columns)
+        : source_(source), table_(table), columns_(columns)
+    {
+    }
+
+    // Calls `keep(rowid, statement)` for each row read; statement columns
+    // 1.. hold the row's values in the order of `columns`.
+    void run(const std::function<void(qint64, SqlStatement &)> &keep)
+    {
+        keep_ = keep;
+        scan();
+        listIndexedRowIds();
+        lookUpMissing();
+    }
+
+    // The rows the file held, from an index read whole; -1 when no index was.
+    qint64 rowsBefore() const { return wholeIndexRows_; }
+
+private:
+    QString selectFrom(const QString &where) const
+    {
+        return QString("SELECT rowid, %1 FROM %2 NOT INDEXED WHERE %3")
+            .arg(columns_.join(", "), quoteIdent(table_), where);
+    }
+
+    void take(SqlStatement &s)
+    {
+        const qint64 id = s.int64(0);
+        known_.insert(id);
+        if (read_.insert(id).second)
+            keep_(id, s);
+    }
+
+    // Whether reading the rows from row id `from` on can start at all.
+    bool startsAt(qint64 from)
+    {
+        try {
+            SqlStatement s(source_, selectFrom("rowid >= ? ORDER BY rowid"));
+            s.bind(1, QVariant(from));
+            s.step();
+            return true;
+        } catch (const EngineError &) {
+            return false;
+        }
+    }
+
+    void scan()
+    {
+        constexpr qint64 kLowest = std::numeric_limits<qint64>::min();
+        constexpr qint64 kHighest = std::numeric_limits<qint64>::max();
+        qint64 next = kLowest;   // the lowest row id still to be read
+        for (int stretch = 0; stretch < 1000; ++stretch) {
+            try {
+                SqlStatement s(source_, selectFrom("rowid >= ? ORDER BY rowid"));
+                s.bind(1, QVariant(next));
+                while (s.step()) {
+                    take(s);
+                    const qint64 id = s.int64(0);
+                    if (id == kHighest)
+                        return;
+                    next = id + 1;
+                }
+                return;
+            } catch (const EngineError &) {
+            }
+            // An unreadable stretch: gallop forward to a row id from which
+            // reading starts again, then halve back towards the stretch so
+            // that no readable row right after it is skipped.
+            qint64 bad = next == kLowest ? 0 : next - 1;   // below the first row id to try
+            qint64 good = 0;
+            bool found = false;
+            for (qint64 step = 1;;) {
+                if (bad > kHighest - step)
+                    break;
+                const qint64 candidate = bad + step;
+                if (startsAt(candidate)) {
+                    good = candidate;
+                    found = true;
+                    break;
+                }
+                bad = candidate;
+                step = step > kHighest / 4 ? kHighest : step * 4;
+            }
+            if (!found)
+                return;
+            while (good - bad > 1) {
+                const qint64 mid = bad + (good - bad) / 2;
+                if (startsAt(mid))
+                    good = mid;
+                else
+                    bad = mid;
+            }
+            next = good;
+        }
+    }
+
+    void listIndexedRowIds()
+    {
+        QStringList indexes;
+        try {
+            SqlStatement s(source_, "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=?");
+            s.bind(1, table_);
+            while (s.step())
+                indexes << s.text(0);
+        } catch (const EngineError &) {
+        }
+        for (const QString &ix : indexes) {
+            qint64 count = 0;
+            try {
+                SqlStatement s(source_, QString("SELECT rowid FROM %1 INDEXED BY %2").arg(quoteIdent(table_), quoteIdent(ix)));
+                while (s.step()) {
+                    known_.insert(s.int64(0));
+                    ++count;
+                }
+                wholeIndexRows_ = std::max(wholeIndexRows_, count);
+            } catch (const EngineError &) {
+            }
+        }
+    }
+
+    void lookUpMissing()
+    {
+        if (known_.empty())
+            return;
+        std::vector<qint64> wanted;
+        const qint64 low = std::max<qint64>(*known_.begin(), 1), high = *known_.rbegin();
+        // Row ids are handed out in order, so the gaps between the known
+        // ones are where unlisted rows can be; a gap too wide to walk is
+        // left to the ids the indexes listed.
+        constexpr qint64 kMostLookups = 4'000'000;
+        if (high >= low && high - low < kMostLookups) {
+            for (qint64 id = low; id <= high; ++id)
+                if (!read_.count(id))
+                    wanted.push_back(id);
+        }
+        for (qint64 id : known_)
+            if (!read_.count(id) && (id < low || id > high || high - low >= kMostLookups))
+                wanted.push_back(id);
+        if (wanted.empty())
+            return;
+        std::unique_ptr<SqlStatement> s;
+        for (qint64 id : wanted) {
+            try {
+                if (!s)
+                    s = std::make_unique<SqlStatement>(source_, selectFrom("rowid = ?"));
+                s->reset();
+                s->bind(1, QVariant(id));
+                if (s->step())
+                    take(*s);
+            } catch (const EngineError &) {
+                s.reset();   // a statement that failed is not reused
+            }
+        }
+    }
+
+    SqlConnection &source_;
+    QString table_;
+    QStringList columns_;
+    std::function<void(qint64, SqlStatement &)> keep_;
+    std::set<qint64> read_;    // rows read and kept
+    std::set<qint64> known_;   // row ids seen anywhere
+    qint64 wholeIndexRows_ = -1;
+};
+
+} // namespace
+
+TableFile::SalvageReport TableFile::salvage(const QString &path, const TableDefinition *fallback,
+                                            const StepProgress &progress, const QString &vfs)
 {
     if (progress) progress("Repairing headers", 0);
     const QString table = QFileInfo(path).completeBaseName();
@@ -535,20 +756,27 @@ qint64 TableFile::salvage(const QString &path, const TableDefinition *fallback, 
     QStringList oldColumns;
     // A write interrupted by a crash left a journal beside the file: roll it
     // back on a copy (the original stays untouched) and read that copy, or
-    // else a read-only reader could not read the file at all.
+    // else a read-only reader could not read the file at all. The fresh file
+    // is built under a temporary name: neither is left behind, whatever happens.
     QString source = path;
     const QString rolledBack = path + ".rollback";
-    auto removeRolledBack = [&] {
+    const QString fresh = path + ".repair";
+    auto removeScratch = [&](bool withFresh) {
         QFile::remove(rolledBack);
         QFile::remove(rolledBack + "-journal");
+        if (withFresh) {
+            QFile::remove(fresh);
+            QFile::remove(fresh + "-journal");
+        }
     };
+    bool swapped = false;
     struct Cleanup {
         std::function<void()> run;
         ~Cleanup() { run(); }
-    } cleanup{removeRolledBack};   // also when the salvage fails
-    std::unique_ptr<SqlConnection> old;   // after the cleanup: closed before the copy goes
+    } cleanup{[&] { removeScratch(!swapped); }};
+    removeScratch(true);
+    std::unique_ptr<SqlConnection> old;   // after the cleanup: closed before the copies go
     if (QFile::exists(path + "-journal")) {
-        removeRolledBack();
         if (QFile::copy(path, rolledBack) && QFile::copy(path + "-journal", rolledBack + "-journal")) {
             try {
                 SqlConnection c(rolledBack, SqlConnection::Mode::ReadWrite, vfs);
@@ -569,14 +797,15 @@ qint64 TableFile::salvage(const QString &path, const TableDefinition *fallback, 
     bool ownHeader = false;
     if (old) {
         try {
-            readDefinitionFrom(*old, def, storedName);
-            ownHeader = true;
-        } catch (const EngineError &) {
-        }
-        try {
             SqlStatement s(*old, QString("PRAGMA table_info(%1)").arg(quoteIdent(table)));
             while (s.step())
                 oldColumns << s.text(1);
+        } catch (const EngineError &) {
+            oldColumns.clear();
+        }
+        try {
+            readDefinitionFrom(*old, def, storedName);
+            ownHeader = plausibleDefinition(def, oldColumns);
         } catch (const EngineError &) {
         }
     }
@@ -590,11 +819,8 @@ qint64 TableFile::salvage(const QString &path, const TableDefinition *fallback, 
         def.attributes.version = fallback ? fallback->attributes.version : QString("3.00");
     numberNewFields(def.fields);
 
-    const QString fresh = path + ".repair";
-    QFile::remove(fresh);
-    QFile::remove(fresh + "-journal");
+    SalvageReport report;
     TableFile::create(fresh, TableDefinition{def.attributes, def.fields, {}}, vfs, table);
-    qint64 salvaged = 0;
     {
         SqlConnection out(fresh, SqlConnection::Mode::ReadWrite, vfs);
         QStringList cols;
@@ -605,78 +831,23 @@ qint64 TableFile::salvage(const QString &path, const TableDefinition *fallback, 
         if (progress) progress("Repairing record and BLOB data", 10);
         if (old && !cols.isEmpty()) {
             Transaction t(out);
-            QStringList params;
+            QStringList params = {"?"};
             for (int i = 0; i < cols.size(); ++i)
                 params << "?";
-            SqlStatement ins(out, QString("INSERT INTO %1 (%2) VALUES (%3)")
+            SqlStatement ins(out, QString("INSERT INTO %1 (rowid, %2) VALUES (%3)")
                                       .arg(quoteIdent(table), cols.join(", "), params.join(", ")));
-            const QString select = QString("SELECT rowid, %1 FROM %2 WHERE rowid >= ? ORDER BY rowid")
-                                       .arg(cols.join(", "), quoteIdent(table));
-            constexpr qint64 kLowest = std::numeric_limits<qint64>::min();
-            constexpr qint64 kHighest = std::numeric_limits<qint64>::max();
-            // Whether reading the rows from row id `from` on can start at all.
-            auto startsAt = [&](qint64 from) {
-                try {
-                    SqlStatement s(*old, select);
-                    s.bind(1, QVariant(from));
-                    s.step();
-                    return true;
-                } catch (const EngineError &e) {
-                    if (e.kind() != EngineError::Corrupt)
-                        throw;
-                    return false;
-                }
-            };
-            qint64 next = kLowest;   // the lowest row id still to be read
-            for (int stretch = 0; stretch < 1000; ++stretch) {
-                try {
-                    SqlStatement s(*old, select);
-                    s.bind(1, QVariant(next));
-                    while (s.step()) {
-                        ins.reset();
-                        for (int i = 0; i < cols.size(); ++i)
-                            ins.bind(i + 1, s.natural(i + 1));
-                        ins.step();
-                        ++salvaged;
-                        const qint64 id = s.int64(0);
-                        if (id == kHighest)
-                            break;
-                        next = id + 1;
-                    }
-                    break;
-                } catch (const EngineError &e) {
-                    if (e.kind() != EngineError::Corrupt)
-                        break;
-                }
-                // An unreadable stretch: gallop forward to a row id from which
-                // reading starts again, then halve back towards the stretch so
-                // that no readable row right after it is skipped.
-                qint64 bad = next == kLowest ? 0 : next - 1;   // below the first row id to try
-                qint64 good = 0;
-                bool found = false;
-                for (qint64 step = 1;;) {
-                    if (bad > kHighest - step)
-                        break;
-                    const qint64 candidate = bad + step;
-                    if (startsAt(candidate)) {
-                        good = candidate;
-                        found = true;
-                        break;
-                    }
-                    bad = candidate;
-                    step = step > kHighest / 4 ? kHighest : step * 4;
-                }
-                if (!found)
-                    break;
-                while (good - bad > 1) {
-                    const qint64 mid = bad + (good - bad) / 2;
-                    if (startsAt(mid))
-                        good = mid;
-                    else
-                        bad = mid;
-                }
-                next = good;
-            }
+            RowRescue rescue(*old, table, cols);
+            qint64 read = 0;
+            rescue.run([&](qint64 rowid, SqlStatement &s) {
+                ins.reset();
+                ins.bind(1, QVariant(rowid));
+                for (int i = 0; i < cols.size(); ++i)
+                    ins.bind(i + 2, s.natural(i + 1));
+                ins.step();
+                ++read;
+            });
+            report.rowsAfter = read;
+            report.rowsBefore = rescue.rowsBefore() < 0 ? -1 : std::max(rescue.rowsBefore(), read);
             t.commit();
         }
         if (progress) progress("Rebuilding indexes", 80);
@@ -690,6 +861,7 @@ qint64 TableFile::salvage(const QString &path, const TableDefinition *fallback, 
                                                                                : QString());
                 out.exec(QString("DELETE FROM %1 WHERE rowid NOT IN (SELECT min(rowid) FROM %1 GROUP BY %2)")
                              .arg(quoteIdent(table), keyCols.join(", ")));
+                report.rowsAfter -= out.changes();
             }
             out.exec(createIndexSql(table, ix));
         }
@@ -697,11 +869,15 @@ qint64 TableFile::salvage(const QString &path, const TableDefinition *fallback, 
         t.commit();
     }
     old.reset();
-    removeRolledBack();
-    renameReplacing(path, path + ".damaged");
+    report.damagedCopy = path + ".damaged";
+    renameReplacing(path, report.damagedCopy);
     if (QFile::exists(path + "-journal"))
         renameReplacing(path + "-journal", path + ".damaged-journal");
-    renameReplacing(fresh, path);
+    if (!QFile::rename(fresh, path)) {
+        QFile::rename(report.damagedCopy, path);
+        throw EngineError(QString("Cannot rename %1 to %2").arg(fresh, path));
+    }
+    swapped = true;
     if (progress) progress("Rebuilding indexes", 100);
-    return salvaged;
+    return report;
 }

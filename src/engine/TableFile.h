@@ -51,13 +51,28 @@ public:
                        const QString &tableName = {});
     // Reads only the stored format version ("" when unreadable).
     static QString readVersion(const QString &path, const QString &vfs = {});
-    // Salvages every readable row of a damaged (or any) table file into a
-    // fresh file with the same definition, rebuilding the indexes. The
-    // definition comes from the file's own header when readable, otherwise
-    // from `fallback` (required then). The damaged original is kept beside it
-    // as "<Name>.DAT.damaged". Returns the number of rows salvaged.
-    static qint64 salvage(const QString &path, const TableDefinition *fallback, const StepProgress &progress,
-                          const QString &vfs = {});
+    // What a salvage did: the rows the damaged file held (when one of its
+    // indexes could still be read whole, otherwise -1), the rows kept, and
+    // where the damaged original is kept.
+    struct SalvageReport {
+        qint64 rowsBefore = -1;
+        qint64 rowsAfter = 0;
+        QString damagedCopy;
+        bool lostRows() const { return rowsBefore < 0 || rowsAfter < rowsBefore; }
+    };
+    // Salvages every row SQLite can still read from a damaged (or any) table
+    // file into a fresh file, rebuilding the indexes. The definition comes
+    // from the file's own header when it is readable and plausible, otherwise
+    // from `fallback` (required then). The damaged original is kept beside
+    // it as "<Name>.DAT.damaged"; a failed salvage leaves the file as it was.
+    static SalvageReport salvage(const QString &path, const TableDefinition *fallback, const StepProgress &progress,
+                                 const QString &vfs = {});
+
+    // The mark left beside a table file by an operation that met damage in
+    // it: the next check runs the full integrity check on that table.
+    static QString damageMarkPath(const QString &path) { return path + ".verify"; }
+    static void markDamaged(const QString &path);
+    static bool isMarkedDamaged(const QString &path);
 
     // Called before every write of the table's connection (see writeAheadLog).
     void prepareForWrite();

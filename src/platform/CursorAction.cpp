@@ -6,6 +6,12 @@
 
 namespace {
 
+std::function<QString(const EngineError &)> &installedText()
+{
+    static std::function<QString(const EngineError &)> text;
+    return text;
+}
+
 // The tables as a clerk names them, by the cursor name's table part.
 QString tableNoun(const QString &cursorName)
 {
@@ -30,8 +36,15 @@ QString tableNoun(const QString &cursorName)
 
 } // namespace
 
+void setEngineErrorText(std::function<QString(const EngineError &)> text) { installedText() = std::move(text); }
+
 QString engineErrorSentence(const EngineError &error)
 {
+    if (installedText()) {
+        const QString installed = installedText()(error);
+        if (!installed.isEmpty())
+            return installed;
+    }
     static const QRegularExpression cursorPrefix(QStringLiteral("^(?:tb|qr)(\\w+):"));
     const auto m = cursorPrefix.match(error.message());
     const QString noun = m.hasMatch() ? tableNoun(m.captured(1)) : QString();

@@ -15,5 +15,9 @@ bool runCursorAction(const std::function<void()> &action);
 // engine's text starts with a cursor name ("tbCargo: ..." gives "a tabela de
 // cargos").
 QString engineErrorSentence(const EngineError &error);
+// The data layer may install a sentence of its own that comes first (a
+// damaged table, which it repairs at the next start, named in the user's
+// language); it returns an empty text for the errors it leaves alone.
+void setEngineErrorText(std::function<QString(const EngineError &)> text);
 // Shows it, the engine's text under "Detalhes".
 void showEngineError(const EngineError &error);

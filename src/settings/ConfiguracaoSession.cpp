@@ -149,15 +149,16 @@ bool ConfiguracaoSession::CloseQuery()
     return closingSteps();
 }
 
+namespace {
+
+Bookmark bookmarkOf(Cursor *c) { return c && c->active() && !c->isEmpty() ? c->getBookmark() : kNoBookmark; }
+
+} // namespace
+
 bool ConfiguracaoSession::closingSteps()
 {
-    Cursor &funcionario = cadastro_.tbFuncionario;
-    Cursor *ponto = ponto_ ? &ponto_->tbPonto : nullptr;
-    const auto bookmarkOf = [](Cursor *c) {
-        return c && c->active() && !c->isEmpty() ? c->getBookmark() : kNoBookmark;
-    };
-    const Bookmark funcionarioMark = bookmarkOf(&funcionario);
-    const Bookmark pontoMark = bookmarkOf(ponto);
+    const Bookmark funcionarioMark = bookmarkOf(&cadastro_.tbFuncionario);
+    const Bookmark pontoMark = bookmarkOf(ponto_ ? &ponto_->tbPonto : nullptr);
     Configuracao &cfg = configuracao();
 
     if (previousFolder.trimmed() != cfg.PastaTabelas_Text.trimmed()) {
@@ -175,6 +176,14 @@ bool ConfiguracaoSession::closingSteps()
         }
     }
 
+    reopenTables(funcionarioMark, pontoMark);
+    return true;
+}
+
+void ConfiguracaoSession::reopenTables(Bookmark funcionarioMark, Bookmark pontoMark)
+{
+    Cursor &funcionario = cadastro_.tbFuncionario;
+    Cursor *ponto = ponto_ ? &ponto_->tbPonto : nullptr;
     std::vector<Cursor *> toOpen = cadastro_.tableCursors();
     if (ponto_) {
         toOpen.push_back(&ponto_->tbPonto);
@@ -206,5 +215,31 @@ bool ConfiguracaoSession::closingSteps()
         cracha->displayFormat = QStringLiteral("0000000000");
     if (ponto_)
         ponto_->AtualizaPeriodo();
-    return true;
+}
+
+std::vector<TableRepair> ConfiguracaoSession::VerifyAndRepairTables(ProgressBar *bar)
+{
+    const Bookmark funcionarioMark = bookmarkOf(&cadastro_.tbFuncionario);
+    const Bookmark pontoMark = bookmarkOf(ponto_ ? &ponto_->tbPonto : nullptr);
+    Database &db = cadastro_.dbCadastro;
+    const QString folder = db.directory();
+    TakeTableRepairs();
+    // The check holds each table alone: every cursor lets go of it first.
+    db.disconnect();
+    try {
+        MakeAllTablesProgress(folder, false, false, bar, nullptr, true);
+    } catch (const EngineError &e) {
+        showMessage(QString::fromUtf8("Problema na verificação das tabelas\n\n%1").arg(e.message()),
+                    QString::fromUtf8("Atenção"), MsgIcon::Error);
+    }
+    std::vector<TableRepair> repairs = TakeTableRepairs();
+    reconnect(folder);
+    reopenTables(funcionarioMark, pontoMark);
+    const Catalogue &cat = catalogue(QStringLiteral("TfrConfiguracao"));
+    if (repairs.empty())
+        showMessage(cat.text(QStringLiteral("STR_14")), QString(), MsgIcon::Information, mbOK);
+    else
+        showMessage(TableRepairText(repairs), QString(),
+                    TableRepairsLostRows(repairs) ? MsgIcon::Warning : MsgIcon::Information, mbOK);
+    return repairs;
 }

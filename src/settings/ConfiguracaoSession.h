@@ -4,7 +4,11 @@
 // and Cancel reconnect the database, and closing saves the settings and
 // reopens every table (on the new folder when it changed). The window holds
 // one of these for the whole run; its controls edit configuracao().
+#include "data/TableCheck.h"
+#include "engine/Cursor.h"
+
 #include <QString>
+#include <vector>
 
 class TDmCadastro;
 class TDmPonto;
@@ -44,8 +48,14 @@ public:
     // reloads the attendance. False when the window is to stay open.
     bool CloseQuery();
 
+    // "Verificar e reparar tabelas": lets go of every table, runs the full
+    // integrity check on each and salvages those that fail, opens them all
+    // again where they were, and says what was found.
+    std::vector<TableRepair> VerifyAndRepairTables(ProgressBar *bar = nullptr);
+
 private:
     bool closingSteps();
+    void reopenTables(Bookmark funcionarioMark, Bookmark pontoMark);
     void reconnect(const QString &folder);
 
     TDmCadastro &cadastro_;

@@ -2,7 +2,10 @@
 #include "data/TableCheck.h"
 #include "engine/Cursor.h"
 #include "engine/TableFile.h"
+#include "platform/CursorAction.h"
 #include "platform/Progress.h"
+#include "support/DataFixture.h"
+#include "support/ScriptedMessageService.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -13,6 +16,7 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -514,4 +518,304 @@ TEST(TableCheckTest, UnopenableTableIsLeftAndReportedUnrepairable)
     QFile::remove(tmp.file("Setor.DAT"));
     EXPECT_NO_THROW(MakeAllTables(tmp.path(), false, false));
     EXPECT_TRUE(QFileInfo::exists(tmp.file("Setor.DAT")));
+}
+
+namespace {
+
+// What plain SQLite still reads of a table file, row by row id: the rows a
+// salvage must keep. Read from a copy, so that the file itself is untouched.
+std::set<QString> readableByRowId(const QString &path, const QString &table, const QString &keyColumns,
+                                  qint64 highestRowId)
+{
+    TempFolder copyFolder;
+    const QString copy = copyFolder.file("copy.DAT");
+    QFile::copy(path, copy);
+    std::set<QString> rows;
+    try {
+        SqlConnection c(copy, SqlConnection::Mode::ReadOnly);
+        for (qint64 id = 1; id <= highestRowId; ++id) {
+            try {
+                SqlStatement s(c, QString("SELECT %1 FROM %2 WHERE rowid = ?").arg(keyColumns, table));
+                s.bind(1, QVariant(id));
+                if (s.step())
+                    rows.insert(s.text(0) + '|' + s.text(1));
+            } catch (const EngineError &) {
+            }
+        }
+    } catch (const EngineError &) {
+    }
+    return rows;
+}
+
+std::set<QString> rowsOf(const QString &path, const QString &table, const QString &keyColumns)
+{
+    std::set<QString> rows;
+    TableFile file(path);
+    SqlStatement s(file.connection(), QString("SELECT %1 FROM %2").arg(keyColumns, table));
+    while (s.step())
+        rows.insert(s.text(0) + '|' + s.text(1));
+    return rows;
+}
+
+quint32 bigEndian(const QByteArray &b, qsizetype at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | quint8(b[at + i]);
+    return v;
+}
+
+// The leaf pages of a table's b-tree, in row id order (a tree of two levels:
+// the root over the leaves, as a few hundred rows make).
+QList<int> leafPages(const QString &path, const QString &table)
+{
+    int root = 0, pageSize = 0;
+    {
+        TableFile file(path);
+        SqlStatement r(file.connection(), "SELECT rootpage FROM sqlite_master WHERE type='table' AND name=?");
+        r.bind(1, table);
+        r.step();
+        root = int(r.int64(0));
+        SqlStatement ps(file.connection(), "PRAGMA page_size");
+        ps.step();
+        pageSize = int(ps.int64(0));
+    }
+    const QByteArray bytes = readAll(path);
+    const qsizetype base = qsizetype(root - 1) * pageSize;
+    if (quint8(bytes[base]) != 0x05)
+        return {root};
+    QList<int> leaves;
+    const int cells = int(bigEndian(bytes, base + 3, 2));
+    for (int i = 0; i < cells; ++i)
+        leaves << int(bigEndian(bytes, base + bigEndian(bytes, base + 12 + 2 * i, 2), 4));
+    leaves << int(bigEndian(bytes, base + 8, 4));
+    return leaves;
+}
+
+void overwritePage(const QString &path, int page)
+{
+    QByteArray bytes = readAll(path);
+    for (int i = 0; i < 4096; ++i)
+        bytes[qsizetype(page - 1) * 4096 + i] = char(0xA5 ^ (i * 31));
+    writeAll(path, bytes);
+}
+
+const QString kPontoKey = QStringLiteral("Cracha, DtPonto");
+
+// 620 day records of four employees, with their punches.
+void addDays(const QString &folder)
+{
+    Database db;
+    db.setDirectory(folder);
+    Cursor c(db, "tbPonto", "Ponto");
+    c.open();
+    BatchScope batch(db);
+    for (int i = 0; i < 620; ++i) {
+        c.append();
+        c["Cracha"].setAsFloat(1 + i % 4);
+        c["DtPonto"].setValue(QDate(2024, 1, 1).addDays(i / 4));
+        c["HoraPonto1"].setValue(0.33 + i % 7 / 1440.0);
+        c["HoraPonto2"].setValue(0.5);
+        c["HoraPonto3"].setValue(0.54);
+        c["HoraPonto4"].setValue(0.75 + i % 11 / 1440.0);
+        c.post();
+    }
+    batch.commit();
+}
+
+bool readsWhole(const QString &folder)
+{
+    Database db;
+    db.setDirectory(folder);
+    Cursor c(db, "tbPonto", "Ponto");
+    c.open();
+    int n = 0;
+    for (c.first(); !c.eof(); c.next())
+        ++n;
+    return n == 620;
+}
+
+} // namespace
+
+// Damage inside a table file that still opens: an operation that meets it
+// marks the table, and the next ordinary check verifies and salvages it; a
+// full check finds it by itself. Either way every row that plain SQLite
+// reads by row id is kept, and the salvage says how many rows there were.
+TEST(TableCheckTest, DamageInsideATableIsFoundAndEveryReadableRowSalvaged)
+{
+    enum Damage { StartPage, MiddlePage, EndPage, FlippedBytes, Cut };
+    enum Finder { FirstOperation, FullCheck };
+    const std::pair<Damage, const char *> damages[] = {{StartPage, "first data page overwritten"},
+                                                       {MiddlePage, "middle data page overwritten"},
+                                                       {EndPage, "last data page overwritten"},
+                                                       {FlippedBytes, "ten bytes flipped"},
+                                                       {Cut, "file cut at three quarters"}};
+    for (const auto &[damage, label] : damages) {
+        for (Finder finder : {FirstOperation, FullCheck}) {
+            SCOPED_TRACE(std::string(label) + (finder == FullCheck ? ", full check" : ", first operation"));
+            TempFolder tmp;
+            MakeAllTables(tmp.path(), false, false);
+            addDays(tmp.path());
+            const QString path = tmp.file("Ponto.DAT");
+            const QList<int> leaves = leafPages(path, "Ponto");
+            ASSERT_GE(leaves.size(), 4);
+            switch (damage) {
+            case StartPage: overwritePage(path, leaves.first()); break;
+            case MiddlePage: overwritePage(path, leaves[leaves.size() / 2]); break;
+            case EndPage: overwritePage(path, leaves.last()); break;
+            case FlippedBytes: {
+                // In the page's cell pointers, where a reader finds its rows.
+                QByteArray bytes = readAll(path);
+                const qsizetype page = qsizetype(leaves[leaves.size() / 2] - 1) * 4096;
+                for (int i = 0; i < 10; ++i)
+                    bytes[page + 9 + i * 3] = char(~bytes[page + 9 + i * 3]);
+                writeAll(path, bytes);
+                break;
+            }
+            case Cut: {
+                const QByteArray bytes = readAll(path);
+                writeAll(path, bytes.left(bytes.size() * 3 / 4 / 4096 * 4096));
+                break;
+            }
+            }
+            const std::set<QString> readable = readableByRowId(path, "Ponto", kPontoKey, 700);
+            TakeTableRepairs();
+
+            if (finder == FirstOperation) {
+                // The table opens; reading it meets the damage, which is
+                // recorded for the next check. (Flipped bytes can also make
+                // rows vanish without an error: only the full check sees that.)
+                bool threw = false;
+                try {
+                    readsWhole(tmp.path());
+                } catch (const EngineError &e) {
+                    threw = true;
+                    EXPECT_EQ(e.kind(), EngineError::Corrupt);
+                    EXPECT_EQ(QFileInfo(e.file()).fileName(), "Ponto.DAT");
+                }
+                if (damage != Cut && damage != FlippedBytes)
+                    EXPECT_TRUE(threw);
+                if (damage != Cut)
+                    EXPECT_EQ(TableFile::isMarkedDamaged(path), threw);
+                EXPECT_EQ(AnyTableMarkedDamaged(tmp.path()), TableFile::isMarkedDamaged(path));
+                MakeAllTablesProgress(tmp.path(), false, false, nullptr, nullptr, !threw && damage != Cut);
+            } else {
+                MakeAllTablesProgress(tmp.path(), false, false, nullptr, nullptr, true);
+            }
+
+            const std::vector<TableRepair> repairs = TakeTableRepairs();
+            ASSERT_EQ(repairs.size(), 1u);
+            EXPECT_EQ(repairs[0].table, "Ponto");
+            const TableFile::SalvageReport &report = repairs[0].salvage;
+            // The primary index, on pages of its own, still lists every row
+            // (a cut can take index pages too).
+            if (damage != Cut)
+                EXPECT_EQ(report.rowsBefore, 620);
+            else
+                EXPECT_TRUE(report.rowsBefore == -1 || report.rowsBefore >= report.rowsAfter);
+            EXPECT_GE(report.rowsAfter, qint64(readable.size()));
+            EXPECT_EQ(report.lostRows(), report.rowsBefore < 0 || report.rowsAfter < 620);
+            EXPECT_TRUE(QFileInfo::exists(path + ".damaged"));
+            EXPECT_FALSE(QFileInfo::exists(path + ".repair"));
+            EXPECT_FALSE(TableFile::isMarkedDamaged(path));
+            EXPECT_TRUE(TableFile(path).integrityOk());
+            const std::set<QString> kept = rowsOf(path, "Ponto", kPontoKey);
+            for (const QString &row : readable)
+                EXPECT_TRUE(kept.count(row)) << qPrintable(row);
+            EXPECT_FALSE(TableRepairText(repairs).isEmpty());
+        }
+    }
+}
+
+// A company table cut short at any length ends, after the check, in a table
+// that opens with the current definition and holds every row plain SQLite
+// can read; no scratch file is left beside it.
+TEST(TableCheckTest, CutCompanyTableOpensWithEveryReadableRow)
+{
+    TempFolder source;
+    MakeAllTables(source.path(), false, false);
+    {
+        Database db;
+        db.setDirectory(source.path());
+        Cursor c(db, "tbEmpresa", "Empresa");
+        c.open();
+        for (int i = 1; i <= 6; ++i) {
+            c.append();
+            c["CodEmpresa"].setValue(i);
+            c["CNPJ"].setAsString(QString("00.000.000/000%1-00").arg(i));
+            c["NomeFantasia"].setAsString(QString::fromUtf8("Empresa nº %1").arg(i));
+            c["Bairro"].setAsString("Centro");
+            c.post();
+        }
+    }
+    const QByteArray whole = readAll(source.file("Empresa.DAT"));
+    ASSERT_GT(whole.size(), 8192);
+    const qsizetype lengths[] = {4096, 8192, whole.size() / 2, whole.size() * 3 / 4};
+    QStringList expectedFields;
+    for (const auto &f : TableDefinitionOf("Empresa").fields)
+        expectedFields << f.name;
+    for (const qsizetype length : lengths) {
+        SCOPED_TRACE(length);
+        TempFolder tmp;
+        MakeAllTables(tmp.path(), false, false);
+        const QString path = tmp.file("Empresa.DAT");
+        writeAll(path, whole.left(length));
+        const std::set<QString> readable = readableByRowId(path, "Empresa", "CodEmpresa, NomeFantasia", 10);
+
+        ASSERT_NO_THROW(MakeEmpresa(tmp.path(), false, false, nullptr, nullptr));
+        EXPECT_EQ(fieldNames(path), expectedFields);
+        const std::set<QString> kept = rowsOf(path, "Empresa", "CodEmpresa, NomeFantasia");
+        for (const QString &row : readable)
+            EXPECT_TRUE(kept.count(row)) << qPrintable(row);
+        EXPECT_FALSE(QFileInfo::exists(path + ".repair"));
+        EXPECT_FALSE(QFileInfo::exists(path + ".repair-journal"));
+        // And it is a table the program works with.
+        Database db;
+        db.setDirectory(tmp.path());
+        Cursor c(db, "tbEmpresa", "Empresa");
+        EXPECT_NO_THROW(c.open());
+    }
+}
+
+// An operation of the program that meets a damaged table stops with a
+// message naming the table and saying when it is repaired, and marks it for
+// that check; the next start (the connection of the data module) salvages it.
+TEST(TableCheckTest, OperationThatMeetsDamageNamesTheTableAndTheNextStartSalvagesIt)
+{
+    ScriptedMessageService messages;
+    DataFixture data;
+    TDmCadastro &dm = data.dm();
+    dm.dbCadastro.disconnect();   // the program holds its tables alone
+    addCargos(data.dataFolder(), 300);
+    const QString path = data.dataFolder() + "Cargo.DAT";
+    const QList<int> leaves = leafPages(path, "Cargo");
+    ASSERT_GE(leaves.size(), 2);
+    overwritePage(path, leaves.first());
+
+    EXPECT_FALSE(runCursorAction([&] {
+        Cursor &c = dm.tbCargo;
+        c.open();
+        for (c.first(); !c.eof(); c.next()) {
+        }
+    }));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.lastText(),
+              QString::fromUtf8("A tabela Cargo está danificada e não pôde ser lida.\nEla será verificada e reparada na "
+                                "próxima vez que o programa for aberto; para repará-la agora, use \"Verificar e "
+                                "reparar tabelas\" nas Configurações."));
+    EXPECT_TRUE(TableFile::isMarkedDamaged(path));
+
+    // The next start: the connect-time resolution checks the marked table.
+    dm.dbCadastro.disconnect();
+    TakeTableRepairs();
+    TDmCadastro again;
+    const std::vector<TableRepair> repairs = TakeTableRepairs();
+    ASSERT_EQ(repairs.size(), 1u);
+    EXPECT_EQ(repairs[0].table, "Cargo");
+    EXPECT_EQ(repairs[0].salvage.rowsBefore, 300);
+    EXPECT_LT(repairs[0].salvage.rowsAfter, 300);
+    EXPECT_GT(repairs[0].salvage.rowsAfter, 0);
+    EXPECT_FALSE(TableFile::isMarkedDamaged(path));
+    EXPECT_TRUE(TableFile(path).integrityOk());
+    EXPECT_EQ(readCargos(data.dataFolder()).size(), repairs[0].salvage.rowsAfter);
 }

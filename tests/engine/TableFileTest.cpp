@@ -218,8 +218,10 @@ TEST(TableFileTest, SalvageKeepsEveryRowOutsideDamagedPage)
     file.close();
 
     TableDefinition def = pessoa();
-    const qint64 salvaged = TableFile::salvage(path, &def, {});
-    EXPECT_EQ(salvaged, 3000 - cells);
+    const TableFile::SalvageReport report = TableFile::salvage(path, &def, {});
+    EXPECT_EQ(report.rowsAfter, 3000 - cells);
+    // The primary index, on pages of its own, still lists every row.
+    EXPECT_EQ(report.rowsBefore, 3000);
     TableFile repaired(path);
     EXPECT_TRUE(repaired.integrityOk());
     EXPECT_TRUE(QFileInfo::exists(path + ".damaged"));
@@ -249,7 +251,7 @@ TEST(TableFileTest, SalvageRollsBackInterruptedWriteFirst)
         c.exec("ROLLBACK");
     }
     TableDefinition def = pessoa();
-    EXPECT_EQ(TableFile::salvage(path, &def, {}), 3);
+    EXPECT_EQ(TableFile::salvage(path, &def, {}).rowsAfter, 3);
     TableFile repaired(path);
     SqlStatement s(repaired.connection(), "SELECT group_concat(Nome, ',') FROM (SELECT Nome FROM Pessoa ORDER BY Codigo)");
     ASSERT_TRUE(s.step());

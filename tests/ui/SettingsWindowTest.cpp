@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -314,6 +316,57 @@ private slots:
         w.bbOK->click();
         QCOMPARE(activeLanguage(), kPortugues);
         QCOMPARE(chosenLanguage(), kPortugues);
+    }
+
+    void verifyButtonSalvagesDamagedTablesAndSaysWhatItKept()
+    {
+        TfrConfiguracao w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.btVerificarTabelas->click();
+        QCOMPARE(messages->lastText(), QString::fromUtf8("Todas as tabelas foram verificadas e estão íntegras."));
+
+        {
+            Cursor c(data->dm().dbCadastro, "tbW", "Cargo");
+            c.open();
+            for (int i = 1; i <= 3; ++i) {
+                c.append();
+                c["CodCargo"].setAsFloat(i);
+                c["DescCargo"].setAsString(QString("Cargo %1").arg(i));
+                c.post();
+            }
+        }
+        int root = 0;
+        {
+            SqlStatement s(data->dm().dbCadastro.acquire("Cargo")->connection(),
+                           "SELECT rootpage FROM sqlite_master WHERE name = 'Cargo'");
+            QVERIFY(s.step());
+            root = int(s.int64(0));
+        }
+        const QString path = data->dm().dbCadastro.directory() + "Cargo.DAT";
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(qint64(root - 1) * 4096);
+            f.write(QByteArray(4096, char(0x5A)));
+        }
+        messages->clear();
+        w.btVerificarTabelas->click();
+        QCOMPARE(messages->shown.size(), size_t(1));
+        QVERIFY2(messages->lastText().startsWith(
+                     QString::fromUtf8("A tabela Cargo foi reparada: 0 de 3 registros recuperados.\n"
+                                       "O arquivo danificado foi guardado em ")),
+                 qPrintable(messages->lastText()));
+        QVERIFY(QFileInfo::exists(path + ".damaged"));
+        // Every table is open again and takes new rows.
+        QVERIFY(data->dm().tbCargo.active());
+        QVERIFY(data->dm().tbFuncionario.active());
+        QVERIFY(ponto->tbPonto.active());
+        data->dm().tbCargo.append();
+        data->dm().tbCargo["CodCargo"].setAsFloat(9);
+        data->dm().tbCargo["DescCargo"].setAsString("Novo");
+        data->dm().tbCargo.post();
+        w.bbCancelar->click();
     }
 
     void pictures()

@@ -118,9 +118,17 @@ TfrConfiguracao::TfrConfiguracao(QWidget *parent) : QDialog(parent)
     btPastaTabelas->setText(QStringLiteral("..."));
     btPastaTabelas->setToolTip(QStringLiteral("Selecionar a pasta das tabelas"));
     connect(btPastaTabelas, &QToolButton::clicked, this, [this] { btPastaTabelasClick(); });
-    auto *pasta = new QHBoxLayout(gbPastaTabelas);
-    pasta->addWidget(PastaTabelas, 1);
-    pasta->addWidget(btPastaTabelas);
+    btVerificarTabelas = new QPushButton(QStringLiteral("Verificar e reparar tabelas"), gbPastaTabelas);
+    btVerificarTabelas->setObjectName("btVerificarTabelas");
+    btVerificarTabelas->setToolTip(
+        QString::fromUtf8("Verifica cada tabela por inteiro e recupera as que estiverem danificadas"));
+    btVerificarTabelas->setAutoDefault(false);
+    connect(btVerificarTabelas, &QPushButton::clicked, this, [this] { btVerificarTabelasClick(); });
+    auto *pasta = new QGridLayout(gbPastaTabelas);
+    pasta->addWidget(PastaTabelas, 0, 0);
+    pasta->addWidget(btPastaTabelas, 0, 1);
+    pasta->addWidget(btVerificarTabelas, 1, 0, 1, 2, Qt::AlignLeft);
+    pasta->setColumnStretch(0, 1);
 
     // The language of the user interface, kept per user.
     lbIdioma = new QLabel(QStringLiteral("Idioma:"), this);
@@ -261,6 +269,14 @@ void TfrConfiguracao::btPastaTabelasClick()
     if (changed)
         PastaTabelas->setText(QDir::toNativeSeparators(configuracao().PastaTabelas_Text));
     repaint();
+}
+
+void TfrConfiguracao::btVerificarTabelasClick()
+{
+    if (!DmCadastro())
+        return;
+    WaitCursor wait;
+    session().VerifyAndRepairTables(progressBar);
 }
 
 void TfrConfiguracao::bbOKClick()

@@ -40,6 +40,7 @@ public:
     QToolButton *btPastaTabelas;
     QLabel *lbIdioma;
     QComboBox *cbIdioma;   // "Português" / "Español", kept per user by OK
+    QPushButton *btVerificarTabelas;
     QPushButton *bbOK;
     QPushButton *bbCancelar;
 
@@ -56,6 +57,7 @@ public:
     bool cbDiaInicioPontoExit();
     void cbExibirDemitidosClick();
     void btPastaTabelasClick();
+    void btVerificarTabelasClick();
     void bbOKClick();
     void bbCancelarClick();
     bool closingAllowed() const;

@@ -6,6 +6,7 @@
 #include "calc/BatchCalculation.h"
 #include "calc/Redefinition.h"
 #include "data/Schema.h"
+#include "data/TableCheck.h"
 #include "payroll/MonthFigures.h"
 #include "platform/Progress.h"
 #include "settings/Catalogue.h"
@@ -35,10 +36,8 @@ struct Period {
 
 Period periodOf(const CommandArgs &args)
 {
-    Period p{args.date("--from"), args.date("--to")};
-    if (p.to < p.from)
-        throw UsageError(QString("--to %1 is before --from %2").arg(DateText(p.to), DateText(p.from)));
-    return p;
+    const auto [from, to] = args.period();
+    return {from, to};
 }
 
 // --badge N or --filter EXPR, exactly one of them.
@@ -100,19 +99,22 @@ private:
 
 } // namespace
 
-int RunCheck(CliSession &session, const CommandArgs &)
+int RunCheck(CliSession &session, const CommandArgs &args)
 {
     const QString folder = session.dataFolder();
     if (!QDir().mkpath(folder))
         throw CliError(ExitUsage, QString("Cannot create the data folder %1").arg(folder));
     StderrBar bar;
     StderrLabel label;
+    TakeTableRepairs();
     try {
-        MakeAllTablesProgress(folder, false, false, &bar, &label);
+        MakeAllTablesProgress(folder, false, false, &bar, &label, args.flags.contains("--full"));
     } catch (const EngineError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return ExitRefused;
+        return e.isDiskFailure() ? ExitUsage : ExitRefused;
     }
+    const std::vector<TableRepair> repairs = TakeTableRepairs();
+    PrintTableRepairs(repairs);
     int failures = 0;
     for (const QString &table : TableNames()) {
         try {
@@ -123,7 +125,7 @@ int RunCheck(CliSession &session, const CommandArgs &)
             std::printf("%-20s %s\n", qPrintable(table), qPrintable(e.message()));
         }
     }
-    return failures == 0 ? ExitDone : ExitRefused;
+    return failures == 0 && !TableRepairsLostRows(repairs) ? ExitDone : ExitRefused;
 }
 
 int RunPeriod(CliSession &, const CommandArgs &args)

@@ -1,4 +1,6 @@
 #include "cli/CliArgs.h"
+#include "cli/CliJson.h"
+#include "attendance/AttendancePeriod.h"
 #include "time/clocktime.h"
 
 #include <cmath>
@@ -14,6 +16,8 @@ const QString kGlobal = QStringLiteral(
     "                       cbCalculoHoraFaltosa_Checked, cbExibirDemitidos_Checked, cbBloqDadosFun_Checked,\n"
     "                       ckGeraNoturno_Checked, PastaTabelas_Text, rgDDSR_ItemIndex, meHoraFaltosaDDSR_Text\n"
     "  --yes                answer Yes to the questions the program asks (else their default button)\n"
+    "Dates run from 01/01/1900 to 31/12/2999; a period (--from, --to) is at most 365 days after its start,\n"
+    "as in the windows, unless the command is given --allow-long-period.\n"
     "Exit codes: 0 done, 1 refused by a rule, 2 usage or I/O error.\n");
 
 } // namespace
@@ -21,10 +25,13 @@ const QString kGlobal = QStringLiteral(
 const std::vector<CommandSyntax> &Commands()
 {
     static const std::vector<CommandSyntax> commands = {
-        {"check", "check",
+        {"check", "check [--full]",
          "Creates the missing tables of the data folder (and the folder), checks and repairs the twelve;\n"
-         "progress on stderr. Exit 1 when a table still cannot be opened.",
-         {}, {}, 0, 0},
+         "progress on stderr. A table that an earlier run found damaged gets the full integrity check and,\n"
+         "when it fails, is salvaged row by row; --full does so for every table. Each salvage is reported\n"
+         "on stderr (rows before and after, where the damaged original is kept). Exit 1 when a table still\n"
+         "cannot be opened or a salvage lost rows.",
+         {}, {"--full"}, 0, 0},
         {"import", "import FILE|-",
          "Inserts or updates rows of the tables from JSON: {\"Funcionario\": [{...}], \"Ponto\": [...]}, with the\n"
          "field names of the tables; null is empty; dates \"dd/mm/yyyy\", times \"hh:mm\", \"hh:mm:ss\" or a\n"
@@ -47,24 +54,25 @@ const std::vector<CommandSyntax> &Commands()
          "{\"days\": [...], \"totals\": [ten cell texts], \"absentDays\": n, \"ddsr\": m}; each day holds its\n"
          "stored fields and every calculated field of the day evaluation. Times as \"hh:mm:ss\"; with --raw\n"
          "as numbers (fraction of a day) with round-trip precision.",
-         {"--badge", "--from", "--to"}, {"--raw"}, 0, 0},
+         {"--badge", "--from", "--to"}, {"--raw", "--allow-long-period"}, 0, 0},
         {"calc", "calc (--badge N | --filter EXPR) --from D --to D [--keep] [--erase-reasons]",
          "The batch calculation of markings over the period, for one employee or the employees of a filter\n"
          "expression of the employee list (e.g. \"(CodEmpresa=1)And(CodSetor=4)\"). Existing markings are\n"
          "overwritten unless --keep; --erase-reasons erases the absence reasons (the program asks first).",
-         {"--badge", "--filter", "--from", "--to"}, {"--keep", "--erase-reasons"}, 0, 0},
+         {"--badge", "--filter", "--from", "--to"}, {"--keep", "--erase-reasons", "--allow-long-period"}, 0, 0},
         {"redefine", "redefine (--badge N | --filter EXPR) --from D --to D [--overwrite]",
          "The redefinition of days off and DUNT days over the period; --overwrite gives every slot of a\n"
          "weekly-rest or DUNT day the day's code.",
-         {"--badge", "--filter", "--from", "--to"}, {"--overwrite"}, 0, 0},
+         {"--badge", "--filter", "--from", "--to"}, {"--overwrite", "--allow-long-period"}, 0, 0},
         {"recalc", "recalc --badge N --from D --to D",
          "The recalculation of the current employee that the program runs after every change: the\n"
          "redefinition of days off, then the silent batch calculation.",
-         {"--badge", "--from", "--to"}, {}, 0, 0},
+         {"--badge", "--from", "--to"}, {"--allow-long-period"}, 0, 0},
         {"totals", "totals [--filter EXPR] --from D --to D [--csv]",
          "One row per employee (all, or those of the filter expression): the eight totals of the totals\n"
-         "row (\"H:MM\"), absent days and DDSR. JSON by default, CSV with --csv.",
-         {"--filter", "--from", "--to"}, {"--csv"}, 0, 0},
+         "row (\"H:MM\"), absent days and DDSR. JSON by default, CSV with --csv. Like the attendance page,\n"
+         "it creates the missing day records of the period for each employee.",
+         {"--filter", "--from", "--to"}, {"--csv", "--allow-long-period"}, 0, 0},
         {"payroll", "payroll [--filter EXPR] --from D --to D --out FILE [--layout csv|fixed]\n"
                     "        [--quantity hhhmm|hhh:mm|decimal] [--encoding latin1|utf8] [--id registro|badge]",
          "Writes the payroll file of the period (\"Exportar Dados para Folha de Pagamento\") with the choices\n"
@@ -72,12 +80,13 @@ const std::vector<CommandSyntax> &Commands()
          "the layout for this run. One line per employee and enabled event with a quantity other than zero.\n"
          "The file is written whole or not at all. Exit 1 when the choices cannot make a file or the period\n"
          "has no day records.",
-         {"--filter", "--from", "--to", "--out", "--layout", "--quantity", "--encoding", "--id"}, {}, 0, 0},
+         {"--filter", "--from", "--to", "--out", "--layout", "--quantity", "--encoding", "--id"},
+         {"--allow-long-period"}, 0, 0},
         {"espelho", "espelho (--badge N | --filter EXPR) --from D --to D --pdf FILE [--language pt|es]",
          "Writes the timesheet (\"Espelho de Ponto\") of one employee or of the employees of a filter\n"
          "expression as a PDF file, each employee starting on a new page. Portuguese unless --language es.\n"
          "Exit 1 when the period has no day records.",
-         {"--badge", "--filter", "--from", "--to", "--pdf", "--language"}, {}, 0, 0},
+         {"--badge", "--filter", "--from", "--to", "--pdf", "--language"}, {"--allow-long-period"}, 0, 0},
         {"afd import", "afd import FILE... [--dry-run] [--no-calc] [--accept-bad-crc] [--min-interval hh:mm]",
          "Reads time-clock AFD files (layouts 1510, 1510 with CRC, 671) into the collection store\n"
          "\"Coletas.QCL\" of the data folder (a record already there is not stored again) and transfers their\n"
@@ -131,7 +140,9 @@ QDate ParseDateArgument(const QString &text, const QString &what)
 {
     const std::optional<double> value = TryParseDate(text);
     if (!value)
-        throw UsageError(QString("%1: \"%2\" is not a date dd/mm/yyyy").arg(what, text));
+        throw UsageError(QString("%1: \"%2\" is not a date dd/mm/yyyy").arg(what, CutForMessage(text)));
+    if (!DateInRange(ValueToDate(*value)))
+        throw UsageError(QString("%1: %2 is outside 01/01/1900 to 31/12/2999").arg(what, text));
     return ValueToDate(*value);
 }
 
@@ -210,7 +221,20 @@ double CommandArgs::badge(const QString &option) const
     const QString text = required(option);
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok || value < 0 || value != std::floor(value))
+    if (!ok || !std::isfinite(value) || value < 0 || value != std::floor(value))
         throw UsageError(QString("%1: \"%2\" is not a badge number").arg(option, text));
     return value;
+}
+
+std::pair<QDate, QDate> CommandArgs::period() const
+{
+    const QDate from = date("--from"), to = date("--to");
+    if (to < from)
+        throw UsageError(QString("--to %1 is before --from %2").arg(DateText(to), DateText(from)));
+    // The day records of a longer period would be written for minutes.
+    if (from.daysTo(to) > kMaxPeriodDays && !flags.contains("--allow-long-period"))
+        throw UsageError(QString("the period from %1 to %2 is longer than %3 days (--allow-long-period allows it)")
+                             .arg(DateText(from), DateText(to))
+                             .arg(kMaxPeriodDays));
+    return {from, to};
 }

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <utility>
 
 // The options of one command: those that take a value and plain flags.
 struct CommandSyntax {
@@ -33,6 +34,9 @@ struct CommandArgs {
     QDate date(const QString &option) const;
     // A badge number option.
     double badge(const QString &option) const;
+    // The period of --from and --to: --to not before --from, and at most
+    // kMaxPeriodDays after it (as the windows hold it) unless --allow-long-period.
+    std::pair<QDate, QDate> period() const;
 };
 
 // The commands and their syntax.

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -45,7 +46,76 @@ namespace {
 
 bool isWhole(double d) { return std::isfinite(d) && d == std::floor(d); }
 
+// A time is a fraction of a day: finite, from 0 to under 1.
+bool isTimeOfDay(double d) { return std::isfinite(d) && d >= 0 && d < 1; }
+
+bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
 } // namespace
+
+QString CutForMessage(const QString &text)
+{
+    constexpr qsizetype kLongest = 80;
+    return text.size() <= kLongest ? text : text.left(kLongest - 1) + QString::fromUtf8("…");
+}
+
+bool DateInRange(const QDate &date) { return date.isValid() && date.year() >= 1900 && date.year() <= 2999; }
+
+std::optional<JsonTextFault> FindJsonTextFault(const QByteArray &input)
+{
+    bool inString = false;
+    qsizetype pendingHigh = -1;   // offset of a high surrogate escape waiting for its low half
+    const auto loneHigh = [&] {
+        return JsonTextFault{pendingHigh, "a lone surrogate escape (a high half without its low half)"};
+    };
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        const char c = input[i];
+        if (!inString) {
+            if (c == '"')
+                inString = true;
+            continue;
+        }
+        if (c == '"') {
+            if (pendingHigh >= 0)
+                return loneHigh();
+            inString = false;
+            continue;
+        }
+        if (c != '\\') {
+            if (pendingHigh >= 0)
+                return loneHigh();
+            continue;
+        }
+        const qsizetype at = i;
+        if (i + 1 >= input.size())
+            return JsonTextFault{at, "an escape at the end of the input"};
+        const char e = input[++i];
+        if (e != 'u') {
+            if (pendingHigh >= 0)
+                return loneHigh();
+            if (!QByteArray("\"\\/bfnrt").contains(e))
+                return JsonTextFault{at, QString("an unknown escape \"\\%1\"").arg(QChar::fromLatin1(e))};
+            continue;
+        }
+        if (i + 4 >= input.size() || !isHex(input[i + 1]) || !isHex(input[i + 2]) || !isHex(input[i + 3]) ||
+            !isHex(input[i + 4]))
+            return JsonTextFault{at, "a \"\\u\" escape without four hexadecimal digits"};
+        const int unit = input.mid(i + 1, 4).toInt(nullptr, 16);
+        i += 4;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (pendingHigh >= 0)
+                return loneHigh();
+            pendingHigh = at;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            if (pendingHigh < 0)
+                return JsonTextFault{at, "a lone surrogate escape (a low half without its high half)"};
+            pendingHigh = -1;
+        } else if (pendingHigh >= 0) {
+            return loneHigh();
+        }
+    }
+    return std::nullopt;
+}
 
 std::optional<QVariant> JsonToFieldValue(const QJsonValue &v, FieldType type, int size, QString *error)
 {
@@ -55,13 +125,17 @@ std::optional<QVariant> JsonToFieldValue(const QJsonValue &v, FieldType type, in
         *error = message;
         return std::nullopt;
     };
-    const QString shown = v.isString() ? "\"" + v.toString() + "\""
-                                       : QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact))
-                                             .mid(1).chopped(1);
+    const QString shown = CutForMessage(
+        v.isString() ? "\"" + v.toString() + "\""
+                     : QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
     switch (type) {
     case FieldType::Float:
+        // Float fields hold badge numbers and registry codes: whole numbers
+        // of at most ten digits, as the program shows them.
         if (!v.isDouble())
             return fail(shown + " is not a number");
+        if (!isWhole(v.toDouble()) || std::fabs(v.toDouble()) > 9999999999.0)
+            return fail(shown + " is not a whole number of at most ten digits");
         return QVariant(v.toDouble());
     case FieldType::SmallInt:
     case FieldType::Integer: {
@@ -81,25 +155,30 @@ std::optional<QVariant> JsonToFieldValue(const QJsonValue &v, FieldType type, in
         const std::optional<double> d = v.isString() ? TryParseDate(v.toString()) : std::nullopt;
         if (!d)
             return fail(shown + " is not a valid date dd/mm/yyyy");
+        if (!DateInRange(ValueToDate(*d)))
+            return fail(shown + " is outside 01/01/1900 to 31/12/2999");
         return QVariant(ValueToDate(*d));
     }
     case FieldType::Time: {
         if (v.isDouble()) {
-            if (!std::isfinite(v.toDouble()))
-                return fail(shown + " is not a time");
+            if (!isTimeOfDay(v.toDouble()))
+                return fail(shown + " is not a time of day (a fraction of a day, from 0 to under 1)");
             return QVariant(v.toDouble());
         }
         const std::optional<double> t = v.isString() ? TryParseClock(v.toString()) : std::nullopt;
-        if (!t)
+        if (!t || !isTimeOfDay(*t))
             return fail(shown + " is not a valid time hh:mm or hh:mm:ss");
         return QVariant(*t);
     }
     case FieldType::DateTime: {
-        if (v.isDouble())
-            return QVariant(ValueToDateTime(v.toDouble()));
-        const std::optional<double> t = v.isString() ? TryParseDateTime(v.toString()) : std::nullopt;
-        if (!t)
+        const std::optional<double> t = v.isDouble() ? std::optional<double>(v.toDouble())
+                                        : v.isString() ? TryParseDateTime(v.toString())
+                                                       : std::nullopt;
+        if (!t || !std::isfinite(*t))
             return fail(shown + " is not a valid date and time dd/mm/yyyy hh:mm");
+        // Far outside the range the day number would not even convert.
+        if (std::fabs(*t) > 1e7 || !DateInRange(ValueToDate(*t)))
+            return fail(shown + " is outside 01/01/1900 to 31/12/2999");
         return QVariant(ValueToDateTime(*t));
     }
     case FieldType::String:

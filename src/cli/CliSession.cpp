@@ -1,5 +1,6 @@
 #include "cli/CliSession.h"
 #include "data/OpenAllTables.h"
+#include "data/TableCheck.h"
 #include "platform/ProgramFolder.h"
 #include "settings/Configuracao.h"
 #include "settings/PeriodStart.h"
@@ -36,6 +37,17 @@ MsgButton CliMessageService::show(const MessageRequest &r)
     if ((r.buttons & ~mbOK) != 0)
         std::fprintf(stderr, "%s  -> %s\n", qPrintable(context), qPrintable(dialogCaption(answer).remove('&')));
     return answer;
+}
+
+void PrintTableRepairs(const std::vector<TableRepair> &repairs)
+{
+    for (const TableRepair &r : repairs) {
+        const TableFile::SalvageReport &s = r.salvage;
+        const QString before = s.rowsBefore >= 0 ? QString("of %1 ").arg(s.rowsBefore) : QString("of an unknown number of ");
+        std::fprintf(stderr, "%s: damaged; salvaged %lld %srows; the damaged original is kept as %s\n",
+                     qPrintable(r.table), static_cast<long long>(s.rowsAfter), qPrintable(before),
+                     qPrintable(QDir::toNativeSeparators(s.damagedCopy)));
+    }
 }
 
 const QStringList &SettableKeys()
@@ -113,6 +125,8 @@ void CliSession::prepareSettings()
     Configuracao &cfg = configuracao();
     cfg.resetToDefaults();
     cfg.restore();
+    if (const auto notice = cfg.takeStartDayNotice())
+        std::fprintf(stderr, "vymarii-cli: %s\n", qPrintable(*notice));
     for (const auto &[key, value] : options_.sets)
         ApplySetting(key, value);
     if (!options_.data.isEmpty())
@@ -156,6 +170,7 @@ void CliSession::open(bool createFolder)
                                  : defaultPeriodUntilYesterday(configuracao().cbDiaInicioPonto_Text,
                                                                currentClock().now());
         const OpenAllTablesReport report = OpenAllTables(*cadastro_, *ponto_, nullptr);
+        PrintTableRepairs(TakeTableRepairs());
         if (!report.failedCursors.isEmpty())
             throw CliError(ExitUsage, QString("Cannot open the tables of %1 (%2): %3")
                                           .arg(folder, report.failedCursors.join(", "), report.lastError));

@@ -7,6 +7,7 @@
 #include "calc/PeriodTotals.h"
 #include "data/TDmCadastro.h"
 #include "data/TDmPonto.h"
+#include "data/TableCheck.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
 
@@ -110,6 +111,10 @@ private:
     std::unique_ptr<TDmCadastro> cadastro_;
     std::unique_ptr<TDmPonto> ponto_;
 };
+
+// One line on stderr per salvaged table: rows before and after, and where
+// the damaged original is kept.
+void PrintTableRepairs(const std::vector<TableRepair> &repairs);
 
 // The setting keys --set accepts: the stored keys of the settings file and
 // the two that are not stored.

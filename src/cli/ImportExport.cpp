@@ -45,6 +45,12 @@ struct ImportCounts {
     int inserted = 0, updated = 0, refused = 0, invalid = 0;
 };
 
+// The disk failed under a write: the import stops there, since whatever it
+// writes next would fail too (a full disk, a device gone).
+struct DiskStopped {
+    QString message;
+};
+
 class TableImporter {
 public:
     TableImporter(CliSession &session, const QString &table)
@@ -90,13 +96,18 @@ public:
             cursor_->cancelRange();
         }
     }
+    // Puts the cursor back as the program has it; never throws (it runs
+    // while a disk failure unwinds too, and the view is re-read anyway).
     ~TableImporter()
     {
-        if (table_ == "Funcionario")
-            cursor_->setFiltered(wasFiltered_);
-        if (table_ == "Ponto") {
-            cursor_->OnCalcFields = calcFields_;
-            cursor_->refresh();
+        try {
+            if (table_ == "Funcionario")
+                cursor_->setFiltered(wasFiltered_);
+            if (table_ == "Ponto") {
+                cursor_->OnCalcFields = calcFields_;
+                cursor_->refresh();
+            }
+        } catch (...) {
         }
     }
 
@@ -121,7 +132,8 @@ public:
                 if (f.name.compare(it.key(), Qt::CaseInsensitive) == 0)
                     def = &f;
             if (!def)
-                return invalid(QString("field \"%1\": no such field in table %2").arg(it.key(), table_));
+                return invalid(
+                    QString("field \"%1\": no such field in table %2").arg(CutForMessage(it.key()), table_));
             QString error;
             const std::optional<QVariant> v = JsonToFieldValue(it.value(), def->type, def->size, &error);
             if (!v)
@@ -147,8 +159,8 @@ public:
 
         messages.context = where + ": ";
         const int shownBefore = messages.shownCount;
+        bool found = false;
         try {
-            bool found = false;
             if (table_ == "ConfiguracaoSemana") {
                 // The week rows follow their schedule table.
                 Cursor &header = session_.cadastro().tbTabelaHorario;
@@ -179,6 +191,8 @@ public:
         } catch (const SilentAbort &) {
             refuse(counts, shownBefore, {});
         } catch (const EngineError &e) {
+            if (e.isDiskFailure())
+                stopOnDiskFailure(e);
             refuse(counts, shownBefore, e.message());
         } catch (const ClockConversionError &e) {
             refuse(counts, shownBefore, QString::fromStdString(e.what()));
@@ -206,16 +220,40 @@ private:
         }
     }
 
+    // Rows are written in batches: a statement the disk failed under leaves
+    // its batch uncommitted, and the batch is rolled back whole.
+    [[noreturn]] void stopOnDiskFailure(const EngineError &e)
+    {
+        CliMessageService &messages = session_.messages();
+        try {
+            if (cursor_->state() == DataSetState::Edit || cursor_->state() == DataSetState::Insert)
+                cursor_->cancel();
+        } catch (const EngineError &) {
+        }
+        std::fprintf(stderr, "%sdisk error: %s\n", qPrintable(messages.context), qPrintable(e.message()));
+        messages.context.clear();
+        throw DiskStopped{e.message()};
+    }
+
     void refuse(ImportCounts &counts, int shownBefore, const QString &engineText)
     {
         CliMessageService &messages = session_.messages();
         ++counts.refused;
+        // A refusal that gave no reason: the required field left empty, when there is one.
+        QString reason = engineText;
+        if (reason.isEmpty()) {
+            for (const auto &f : cursor_->fields())
+                if (f->kind() == FieldKind::Data && f->required && f->asString().trimmed().isEmpty()) {
+                    reason = QString("field \"%1\" is required").arg(f->name());
+                    break;
+                }
+        }
         if (cursor_->state() == DataSetState::Edit || cursor_->state() == DataSetState::Insert)
             cursor_->cancel();
         // A handler that refused showed why; otherwise the engine's own text.
         if (messages.shownCount == shownBefore)
             std::fprintf(stderr, "%s%s\n", qPrintable(messages.context),
-                         qPrintable(engineText.isEmpty() ? QStringLiteral("refused") : engineText));
+                         qPrintable(reason.isEmpty() ? QStringLiteral("refused") : reason));
     }
 
     CliSession &session_;
@@ -249,18 +287,22 @@ int RunImport(CliSession &session, const CommandArgs &args)
 {
     const QString path = args.positional.first();
     const QByteArray input = readInput(path);
+    const QString source = path == "-" ? QStringLiteral("standard input") : path;
+    auto lineAndColumn = [&](qsizetype offset) {
+        const QByteArray before = input.left(offset);
+        const int line = int(before.count('\n')) + 1;
+        const int column = int(offset - (before.lastIndexOf('\n') + 1)) + 1;
+        return QString("line %1, column %2").arg(line).arg(column);
+    };
+    // A JSON reader alters such texts without a word: refused before reading.
+    if (const std::optional<JsonTextFault> fault = FindJsonTextFault(input))
+        throw CliError(ExitUsage, QString("%1: invalid JSON at %2: %3 (nothing imported)")
+                                      .arg(source, lineAndColumn(fault->offset), fault->problem));
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(input, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        const QByteArray before = input.left(parseError.offset);
-        const int line = int(before.count('\n')) + 1;
-        const int column = int(parseError.offset - (before.lastIndexOf('\n') + 1)) + 1;
-        throw CliError(ExitUsage, QString("%1: malformed JSON at line %2, column %3: %4 (nothing imported)")
-                                      .arg(path == "-" ? QStringLiteral("standard input") : path)
-                                      .arg(line)
-                                      .arg(column)
-                                      .arg(parseError.errorString()));
-    }
+    if (parseError.error != QJsonParseError::NoError)
+        throw CliError(ExitUsage, QString("%1: malformed JSON at %2: %3 (nothing imported)")
+                                      .arg(source, lineAndColumn(parseError.offset), parseError.errorString()));
     if (!doc.isObject())
         throw CliError(ExitUsage, "The JSON must be an object of tables: {\"Funcionario\": [...], ...} (nothing imported)");
     const QJsonObject tables = doc.object();
@@ -270,7 +312,7 @@ int RunImport(CliSession &session, const CommandArgs &args)
         const QString table = tableNameOf(it.key());
         if (table.isEmpty()) {
             std::fprintf(stderr, "%s: no such table (one of: %s); its rows are not imported\n",
-                         qPrintable(it.key()), qPrintable(TableNames().join(", ")));
+                         qPrintable(CutForMessage(it.key())), qPrintable(TableNames().join(", ")));
             exitCode = ExitUsage;
             continue;
         }
@@ -287,36 +329,64 @@ int RunImport(CliSession &session, const CommandArgs &args)
     // (which would create that employee's days of the period shown).
     session.ponto().tbPonto.close();
     bool refused = false;
-    for (const QString &table : kImportOrder) {
-        auto it = byTable.find(table);
-        if (it == byTable.end())
-            continue;
-        ImportCounts counts;
-        {
-            TableImporter importer(session, table);
-            // Rows are committed in batches: a refused row is skipped inside
-            // its batch, and a run that is killed loses only the batch in
-            // progress (the counts are printed once every batch is committed).
-            std::optional<BatchScope> batch;
-            int n = 0;
-            for (const QJsonValue &row : it->second) {
-                if (!batch)
-                    batch.emplace(session.cadastro().dbCadastro);
-                importer.importRow(row, ++n, counts);
-                if (n % kImportBatchRows == 0) {
-                    batch->commit();
-                    batch.reset();
-                }
-            }
-            if (batch)
-                batch->commit();
-        }
+    int written = 0;   // rows inserted or updated, all tables
+    auto report = [&](const QString &table, const ImportCounts &counts) {
         std::fprintf(stderr, "%s: %d inserted, %d updated", qPrintable(table), counts.inserted, counts.updated);
         if (counts.refused)
             std::fprintf(stderr, ", %d refused", counts.refused);
         if (counts.invalid)
             std::fprintf(stderr, ", %d not imported (bad values)", counts.invalid);
         std::fprintf(stderr, "\n");
+        written += counts.inserted + counts.updated;
+    };
+    for (const QString &table : kImportOrder) {
+        auto it = byTable.find(table);
+        if (it == byTable.end())
+            continue;
+        // Rows are committed in batches: a refused row is skipped inside its
+        // batch, and a run that is killed loses only the batch in progress.
+        ImportCounts counts;     // every row handled so far
+        ImportCounts committed;  // as they stood at the last commit
+        bool stopped = false, commitFailed = false;
+        try {
+            TableImporter importer(session, table);
+            std::optional<BatchScope> batch;
+            auto commit = [&] {
+                commitFailed = true;
+                batch->commit();
+                commitFailed = false;
+                batch.reset();
+                committed = counts;
+            };
+            int n = 0;
+            for (const QJsonValue &row : it->second) {
+                if (!batch)
+                    batch.emplace(session.cadastro().dbCadastro);
+                importer.importRow(row, ++n, counts);
+                if (n % kImportBatchRows == 0)
+                    commit();
+            }
+            if (batch)
+                commit();
+        } catch (const DiskStopped &) {
+            stopped = true;
+        } catch (const EngineError &e) {
+            if (!e.isDiskFailure())
+                throw;
+            stopped = true;
+            std::fprintf(stderr, "%s: disk error: %s\n", qPrintable(table), qPrintable(e.message()));
+        }
+        const int inProgress = counts.inserted + counts.updated - committed.inserted - committed.updated;
+        if (stopped) {
+            report(table, committed);
+            // A commit the disk failed under may have reached the disk all
+            // the same: the rows it held are then neither here nor absent.
+            std::fprintf(stderr, "Import stopped at the first disk error: %d rows were written before it; "
+                                 "the %d rows of the batch in progress were %s\n",
+                         written, inProgress, commitFailed ? "perhaps written" : "not written");
+            return ExitUsage;
+        }
+        report(table, counts);
         refused = refused || counts.refused > 0;
         if (counts.invalid)
             exitCode = ExitUsage;

@@ -12,16 +12,6 @@
 
 namespace {
 
-QDate fromOf(const CommandArgs &args) { return args.date("--from"); }
-
-QDate toOf(const CommandArgs &args)
-{
-    const QDate to = args.date("--to");
-    if (to < args.date("--from"))
-        throw UsageError(QString("--to %1 is before --from %2").arg(args.values.value("--to"), args.values.value("--from")));
-    return to;
-}
-
 // One value of a fixed list of choices.
 template <typename T>
 T choice(const CommandArgs &args, const QString &option, const std::vector<std::pair<QString, T>> &choices, T current)
@@ -62,7 +52,7 @@ EmployeeSelection SelectedEmployees(CliSession &session, const CommandArgs &args
 
 int RunPayroll(CliSession &session, const CommandArgs &args)
 {
-    const QDate from = fromOf(args), to = toOf(args);
+    const auto [from, to] = args.period();
     const QString out = args.required("--out");
     session.setPeriod(from, to);
     session.open();
@@ -107,7 +97,7 @@ int RunEspelho(CliSession &session, const CommandArgs &args)
 {
     if (args.has("--badge") == args.has("--filter"))
         throw UsageError("give either --badge N or --filter EXPR");
-    const QDate from = fromOf(args), to = toOf(args);
+    const auto [from, to] = args.period();
     const QString pdf = args.required("--pdf");
     const QString language = choice<QString>(args, "--language", {{"pt", kPortugues}, {"es", kEspanhol}}, kPortugues);
     setActiveLanguage(language);

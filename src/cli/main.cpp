@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstring>
@@ -67,6 +68,10 @@ int main(int argc, char **argv)
         return e.code();
     } catch (const EngineError &e) {
         std::fprintf(stderr, "vymarii-cli: %s\n", qPrintable(e.message()));
+        // The engine marked the table: the next check verifies and salvages it.
+        if (e.kind() == EngineError::Corrupt && !e.file().isEmpty())
+            std::fprintf(stderr, "vymarii-cli: %s is damaged; the next \"check\" verifies and salvages it\n",
+                         qPrintable(QFileInfo(e.file()).completeBaseName()));
         return ExitUsage;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "vymarii-cli: %s\n", e.what());

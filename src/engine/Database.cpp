@@ -161,8 +161,17 @@ void Database::commitBatch()
     std::vector<std::shared_ptr<OpenTable>> tables;
     tables.swap(batchTables_);
     batch_ = false;
-    for (auto &t : tables)
-        t->connection().exec("COMMIT");
+    for (size_t i = 0; i < tables.size(); ++i) {
+        try {
+            tables[i]->connection().exec("COMMIT");
+        } catch (const EngineError &) {
+            // The tables not committed stay in the batch, for the scope's
+            // rollback: no connection is left inside a transaction.
+            batchTables_.assign(tables.begin() + qsizetype(i), tables.end());
+            batch_ = true;
+            throw;
+        }
+    }
 }
 
 void Database::rollbackBatch()

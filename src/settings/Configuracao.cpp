@@ -2,6 +2,8 @@
 
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "settings/Catalogue.h"
+#include "settings/PeriodStart.h"
 
 
 namespace {
@@ -64,7 +66,16 @@ void Configuracao::restore()
     if (versionOk && version < 0)
         return;
 
-    readText(ini, "cbDiaInicioPonto_Text", cbDiaInicioPonto_Text);
+    // A start day that is not 1 to 31 would give a period that ends before
+    // it starts: it reads as "01", and the program says so once.
+    QString startDay = cbDiaInicioPonto_Text;
+    readText(ini, "cbDiaInicioPonto_Text", startDay);
+    if (const std::optional<QString> day = rewriteStartDay(startDay)) {
+        cbDiaInicioPonto_Text = *day;
+    } else {
+        cbDiaInicioPonto_Text = QStringLiteral("01");
+        refusedStartDay_ = startDay;
+    }
     readBool(ini, "cbCalculoHoraFaltosa_Checked", cbCalculoHoraFaltosa_Checked);
     readBool(ini, "cbExibirDemitidos_Checked", cbExibirDemitidos_Checked);
     readBool(ini, "cbBloqDadosFun_Checked", cbBloqDadosFun_Checked);
@@ -84,6 +95,14 @@ bool Configuracao::save(QString *error) const
     ini.setValue(section, QStringLiteral("PastaTabelas_Text"), withForwardSlashes(PastaTabelas_Text));
     ini.setValue(section, QStringLiteral("FormVersion"), QString::number(FormVersion));
     return ini.save(error);
+}
+
+std::optional<QString> Configuracao::takeStartDayNotice()
+{
+    if (refusedStartDay_.isNull() || startDayNoticeGiven_)
+        return std::nullopt;
+    startDayNoticeGiven_ = true;
+    return catalogue(QStringLiteral("TfrConfiguracao")).text(QStringLiteral("STR_15")).arg(refusedStartDay_.left(20));
 }
 
 QString Configuracao::defaultTablesFolder() { return programFolder() + QStringLiteral("Tabelas/"); }

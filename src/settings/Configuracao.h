@@ -6,6 +6,7 @@
 #include "platform/Branding.h"
 
 #include <QString>
+#include <optional>
 
 class Configuracao {
 public:
@@ -43,6 +44,10 @@ public:
     // Every member back to its initial value.
     void resetToDefaults() { *this = Configuracao(); }
 
+    // The message saying that the start day read from the file was not a day
+    // from 01 to 31 (and "01" is used): given once in a run, when it happened.
+    std::optional<QString> takeStartDayNotice();
+
     // The data folder when none is stored: the program folder followed by "Tabelas/".
     static QString defaultTablesFolder();
 
@@ -52,6 +57,10 @@ public:
     static bool setContato(const QString &value, QString *error = nullptr);
     static QString logo();
     static bool setLogo(const QString &value, QString *error = nullptr);
+
+private:
+    QString refusedStartDay_;          // the unusable start day last read (null: none)
+    bool startDayNoticeGiven_ = false;
 };
 
 // The settings of this run.

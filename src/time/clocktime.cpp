@@ -27,8 +27,14 @@ struct Parts {
     long long msOfDay;
 };
 
+// Far beyond any date or duration the program handles (about 270,000 years):
+// such a value (damage, a bad import) is taken as 0 rather than overflowing.
+constexpr double kLargestValue = 1e8;
+
 Parts split(double value)
 {
+    if (!std::isfinite(value) || std::fabs(value) > kLargestValue)
+        return {0, 0};
     // llrint follows the default rounding mode: nearest, halves to even.
     const long long ms = std::llrint(value * double(kMsPerDay));
     return {ms / kMsPerDay, std::llabs(ms) % kMsPerDay};
@@ -302,6 +308,8 @@ double TruncaMinuto(double value)
 
 QString FormataTotalHoras(double duration)
 {
+    if (!std::isfinite(duration) || std::fabs(duration) > kLargestValue)
+        return QString();
     // A negative duration is shown as "-H:MM" of its absolute value.
     if (duration < 0) {
         const QString t = FormataTotalHoras(-duration);

@@ -4,6 +4,7 @@
 #include "calc/PeriodTotals.h"
 #include "data/TDmCadastro.h"
 #include "data/TDmPonto.h"
+#include "engine/Sqlite.h"
 #include "platform/ProgramFolder.h"
 #include "settings/Configuracao.h"
 #include "support/AfdBuilder.h"
@@ -766,4 +767,188 @@ TEST_F(CliTest, AfdImportOfBadInputKeepsWhatIsSoundAndSaysWhy)
     EXPECT_EQ(cli({"afd", "import", folder.file("missing.txt")}).code, 2);
     EXPECT_EQ(cli({"afd", "import", folder.file("bad1.txt"), "--min-interval", "2 min"}).code, 2);
     EXPECT_EQ(cli({"afd", "transfer", "--badge", "5", "--filter", "Cracha=5"}).code, 2);
+}
+
+// A small fuzz corpus: JSON documents, option values and settings files that
+// once broke or bent the companion, each with the exit code and the words it
+// must answer with. Nothing in it may crash, hang or print a value uncut.
+TEST_F(CliTest, FuzzCorpusGivesTheExpectedExitCodes)
+{
+    ASSERT_EQ(cli({"check"}).code, 0);
+    const QByteArray longText(50000, 'x');
+    struct Case {
+        const char *name;
+        QStringList args;
+        QByteArray input;   // standard input of an import
+        int code;
+        const char *said;
+    } cases[] = {
+        {"time far beyond a day", {"import", "-"},
+         R"({"Ponto": [{"Cracha": 1, "DtPonto": "01/05/2024", "HoraPonto1": 1e308}]})", 2,
+         "Ponto, row 1: field \"HoraPonto1\""},
+        {"negative time", {"import", "-"},
+         R"({"Ponto": [{"Cracha": 1, "DtPonto": "01/05/2024", "HoraPonto2": -1e10}]})", 2,
+         "field \"HoraPonto2\""},
+        {"time of a hundred days", {"import", "-"},
+         R"({"TabelaHorario": [{"CodTabHor": 1, "Descricao": "A", "TolAntEnt": 100}]})", 2,
+         "field \"TolAntEnt\": 100 is not a time of day"},
+        {"time text past midnight", {"import", "-"},
+         R"({"Ponto": [{"Cracha": 1, "DtPonto": "01/05/2024", "HoraPonto1": "24:00"}]})", 2, "is not a valid time"},
+        {"date-time of year 10000", {"import", "-"},
+         R"({"TabelaHorario": [{"CodTabHor": 1, "Descricao": "A", "DataCriacao": 2958466}]})", 2,
+         "is outside 01/01/1900 to 31/12/2999"},
+        {"date-time 1e15", {"import", "-"},
+         R"({"TabelaHorario": [{"CodTabHor": 1, "Descricao": "A", "DataCriacao": 1e15}]})", 2,
+         "is outside 01/01/1900 to 31/12/2999"},
+        {"negative date-time", {"import", "-"},
+         R"({"TabelaHorario": [{"CodTabHor": 1, "Descricao": "A", "DataCriacao": -5}]})", 2,
+         "is outside 01/01/1900 to 31/12/2999"},
+        {"date of year 3000", {"import", "-"},
+         R"({"Ponto": [{"Cracha": 1, "DtPonto": "01/01/3000"}]})", 2, "is outside 01/01/1900 to 31/12/2999"},
+        {"unknown escape", {"import", "-"}, "{\"Setor\": [{\"CodSetor\": 1,\n \"DescSetor\": \"a\\qb\"}]}", 2,
+         "invalid JSON at line 2, column 17: an unknown escape \"\\q\""},
+        {"lone high surrogate", {"import", "-"}, R"({"Setor": [{"CodSetor": 1, "DescSetor": "a\ud800b"}]})", 2,
+         "a lone surrogate escape"},
+        {"lone low surrogate", {"import", "-"}, R"({"Setor": [{"CodSetor": 1, "DescSetor": "\udc00"}]})", 2,
+         "a lone surrogate escape"},
+        {"escape cut short", {"import", "-"}, R"({"Setor": [{"CodSetor": 1, "DescSetor": "\u12"}]})", 2,
+         "without four hexadecimal digits"},
+        {"a paired surrogate is a character", {"import", "-"},
+         R"({"Setor": [{"CodSetor": 1, "DescSetor": "\ud83d\ude00"}]})", 0, "Setor: 1 inserted"},
+        {"value of 50,000 characters", {"import", "-"},
+         R"({"Setor": [{"CodSetor": 2, "DescSetor": ")" + longText + R"("}]})", 2, "xxx… is longer than 30"},
+        {"field name of 50,000 characters", {"import", "-"}, R"({"Setor": [{")" + longText + R"(": 1}]})", 2,
+         "xxx…\": no such field"},
+        {"table name of 50,000 characters", {"import", "-"}, R"({")" + longText + R"(": []})", 2,
+         "xxx…: no such table"},
+        {"deep nesting", {"import", "-"}, QByteArray(100000, '['), 2, "malformed JSON"},
+        {"not an object", {"import", "-"}, "[1, 2]", 2, "must be an object of tables"},
+        {"cut short", {"import", "-"}, R"({"Setor": [{"CodSetor": 1)", 2, "malformed JSON"},
+        {"nothing", {"import", "-"}, "", 2, "malformed JSON"},
+        {"whole number out of range", {"import", "-"}, R"({"Empresa": [{"CodEmpresa": 40000}]})", 2,
+         "40000 is out of range"},
+        {"badge of 300 digits", {"import", "-"}, R"({"Funcionario": [{"Cracha": 1e300, "Nome": "A"}]})", 2,
+         "is not a whole number of at most ten digits"},
+        {"badge with a fraction", {"import", "-"}, R"({"Ponto": [{"Cracha": 1.5, "DtPonto": "01/05/2024"}]})", 2,
+         "is not a whole number of at most ten digits"},
+        {"period of two centuries", {"totals", "--from", "01/01/1900", "--to", "31/12/2099"}, {}, 2,
+         "longer than 365 days (--allow-long-period allows it)"},
+        {"period of year one", {"card", "--badge", "1", "--from", "01/01/0001", "--to", "01/02/0001"}, {}, 2,
+         "--from: 01/01/0001 is outside 01/01/1900 to 31/12/2999"},
+        {"long period allowed", {"totals", "--from", "01/01/2023", "--to", "31/05/2024", "--allow-long-period"},
+         {}, 0, ""},
+        {"a year and a day", {"totals", "--from", "01/01/2023", "--to", "01/01/2024"}, {}, 0, ""},
+        {"badge of 400 digits", {"card", "--badge", QString(400, '9'), "--from", "01/05/2024", "--to", "31/05/2024"},
+         {}, 2, ""},
+        {"negative badge", {"card", "--badge", "-1", "--from", "01/05/2024", "--to", "31/05/2024"}, {}, 2,
+         "is not a badge number"},
+        {"start day of letters", {"--set", "cbDiaInicioPonto_Text=abc", "period"}, {}, 2, "is not a day from 01"},
+        {"start day 2147483648", {"--set", "cbDiaInicioPonto_Text=2147483648", "period"}, {}, 2,
+         "is not a day from 01"},
+        {"threshold past a day", {"--set", "meHoraFaltosaDDSR_Text=25:99", "period"}, {}, 2, "is not a time hh:mm"},
+        {"filter that does not close", {"totals", "--filter", "((Cracha=1", "--from", "01/05/2024", "--to",
+                                        "31/05/2024"}, {}, 2, "--filter"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = cli(c.args, c.input);
+        EXPECT_EQ(r.code, c.code) << qPrintable(r.err.left(2000));
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.said))) << qPrintable(r.err.left(2000));
+        EXPECT_LT(r.err.size(), 4000) << "a value echoed uncut";
+    }
+
+    // Settings files whose start day is not a day: the period starts on the
+    // 1st, says so, and never ends before it starts.
+    for (const char *day : {"0", "-5", "abc", "2147483648", "", "\x01\x02\xff"}) {
+        SCOPED_TRACE(day);
+        QFile ini(folder.file("VymarII.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QByteArray("[Configs]\nFormVersion=0\ncbDiaInicioPonto_Text=") + day + "\n");
+        ini.close();
+        const CliRun r = cli({"period", "--reference", "15/05/2024"});
+        EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+        EXPECT_EQ(r.json().toObject()["start"].toString(), "01/05/2024");
+        EXPECT_EQ(r.json().toObject()["end"].toString(), "31/05/2024");
+        if (*day)
+            EXPECT_TRUE(r.err.contains(QString::fromUtf8("foi usado o dia 01"))) << qPrintable(r.err);
+    }
+}
+
+// Values outside their range already in a file (damage, an older build) read
+// as empty with a warning: an export and a card go on, and no clock text is
+// made of them.
+TEST_F(CliTest, StoredValuesOutOfRangeReadAsEmpty)
+{
+    setUpWeek();
+    {
+        SqlConnection c(dataFolder() + "Ponto.DAT", SqlConnection::Mode::ReadWrite);
+        // Dates are stored as day numbers.
+        const qint64 monday = QDate(2024, 5, 13).toJulianDay();
+        c.exec(QString("UPDATE Ponto SET HoraPonto1 = 1e308, HoraPonto2 = -1e10 WHERE DtPonto = %1 AND Cracha = 5")
+                   .arg(monday));
+        c.exec(QString("UPDATE Ponto SET HoraPonto3 = 100 WHERE DtPonto = %1 AND Cracha = 5").arg(monday + 1));
+    }
+    {
+        SqlConnection c(dataFolder() + "TabelaHorario.DAT", SqlConnection::Mode::ReadWrite);
+        c.exec("UPDATE TabelaHorario SET DataCriacao = '10000-01-01 00:00:00.000', TolAntEnt = 1e300");
+    }
+    const CliRun exported = cli({"export"});
+    EXPECT_EQ(exported.code, 0) << qPrintable(exported.err);
+    const QJsonObject tables = exported.json().toObject();
+    EXPECT_TRUE(tables["TabelaHorario"].toArray()[0].toObject()["DataCriacao"].isNull());
+    EXPECT_TRUE(tables["TabelaHorario"].toArray()[0].toObject()["TolAntEnt"].isNull());
+    EXPECT_TRUE(exported.err.contains("outside its range")) << qPrintable(exported.err);
+
+    const CliRun card = cli({"card", "--badge", "5", "--from", "13/05/2024", "--to", "17/05/2024"});
+    EXPECT_EQ(card.code, 0) << qPrintable(card.err);
+    EXPECT_FALSE(card.out.contains("-9223372036854775808"));
+    const auto days = daysOf(card);
+    EXPECT_TRUE(days.at("13/05/2024")["HoraPonto1"].isNull());
+    EXPECT_TRUE(days.at("13/05/2024")["HoraPonto2"].isNull());
+    EXPECT_TRUE(days.at("14/05/2024")["HoraPonto3"].isNull());
+    EXPECT_EQ(days.at("14/05/2024")["HoraPonto1"].toString(), "07:40:00");
+    const CliRun totals = cli({"totals", "--from", "13/05/2024", "--to", "17/05/2024"});
+    EXPECT_EQ(totals.code, 0) << qPrintable(totals.err);
+    EXPECT_FALSE(totals.out.contains("-9223372036854775808"));
+}
+
+// A damaged table met by a command is named, and the next check salvages
+// it, saying how many rows it kept and where the damaged file is; a check
+// that lost rows ends with exit 1.
+TEST_F(CliTest, DamagedTableIsNamedAndSalvagedByTheNextCheck)
+{
+    setUpWeek();
+    const CliRun sound = cli({"check", "--full"});
+    EXPECT_EQ(sound.code, 0) << qPrintable(sound.err);
+    EXPECT_FALSE(sound.err.contains("damaged"));
+
+    // The Ponto rows' page overwritten.
+    const QString path = dataFolder() + "Ponto.DAT";
+    int root = 0;
+    {
+        SqlConnection c(path, SqlConnection::Mode::ReadOnly);
+        SqlStatement s(c, "SELECT rootpage FROM sqlite_master WHERE name = 'Ponto'");
+        ASSERT_TRUE(s.step());
+        root = int(s.int64(0));
+    }
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(root - 1) * 4096);
+        f.write(QByteArray(4096, char(0x5A)));
+    }
+    const CliRun exported = cli({"export", "Ponto"});
+    EXPECT_EQ(exported.code, 2);
+    EXPECT_TRUE(exported.err.contains("Ponto is damaged; the next \"check\" verifies and salvages it"))
+        << qPrintable(exported.err);
+    EXPECT_TRUE(QFileInfo::exists(path + ".verify"));
+
+    const CliRun check = cli({"check"});
+    EXPECT_EQ(check.code, 1) << qPrintable(check.err);
+    EXPECT_TRUE(check.err.contains("Ponto: damaged; salvaged 0 of 6 rows; the damaged original is kept as"))
+        << qPrintable(check.err);
+    EXPECT_TRUE(QFileInfo::exists(path + ".damaged"));
+    EXPECT_FALSE(QFileInfo::exists(path + ".verify"));
+    EXPECT_EQ(cli({"export", "Ponto"}).code, 0);
+    EXPECT_EQ(cli({"check", "--full"}).code, 0);
 }

@@ -20,7 +20,11 @@
 // Each test runs with both journals: the rollback journal of an ordinary
 // connection and the write-ahead log of the program's own connection
 // (exclusive locking), which must sync once per commit.
+
+#include "cli/CliSession.h"
+#include "cli/Commands.h"
 #include "data/Schema.h"
+#include "data/TableCheck.h"
 #include "engine/Cursor.h"
 #include "engine/Database.h"
 #include "engine/Sqlite.h"
@@ -30,7 +34,11 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -248,6 +256,24 @@ void openThroughFaults(Database &db, const QString &folder, bool programConnecti
     db.setVfs(kFaultVfs);
     db.setExclusiveLocking(programConnection);
 }
+
+// Makes the fault VFS every connection's default while it lives, so that code
+// opening connections of its own (a command, a check, a salvage) runs over it.
+class FaultVfsAsDefault {
+public:
+    FaultVfsAsDefault()
+    {
+        registerFaultVfs();
+        sqlite3_vfs_register(sqlite3_vfs_find(kFaultVfs), 1);
+    }
+    ~FaultVfsAsDefault()
+    {
+        disarmFault();
+        sqlite3_vfs_register(realVfs(), 1);
+    }
+    FaultVfsAsDefault(const FaultVfsAsDefault &) = delete;
+    FaultVfsAsDefault &operator=(const FaultVfsAsDefault &) = delete;
+};
 
 // ---------------------------------------------------------------- Ponto records
 
@@ -782,6 +808,189 @@ TEST(DurabilityKillTest, KilledBatchRunKeepsCommittedBatchesAndDropsTheInterrupt
             EXPECT_EQ(row, pontoValues(key)) << "record " << key << " half written: " << describe(row);
         }
     }
+}
+
+// ---------------------------------------------------------------- commands under faults
+
+struct CommandRun {
+    int code = -1;
+    QString err;
+};
+
+// Runs vymarii-cli's import in this process, as its entry would: a command's
+// error ends it with the error's code, an engine error with 2.
+CommandRun importInProcess(const QString &folder, const QString &ini, const QByteArray &json)
+{
+    QTemporaryFile input;
+    EXPECT_TRUE(input.open());
+    input.write(json);
+    input.flush();
+    CommandRun run;
+    testing::internal::CaptureStderr();
+    try {
+        GlobalOptions options;
+        options.data = folder;
+        options.ini = ini;
+        CliSession session(options);
+        CommandArgs args;
+        args.positional << input.fileName();
+        run.code = RunImport(session, args);
+    } catch (const CliError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        run.code = e.code();
+    } catch (const EngineError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        run.code = 2;
+    }
+    run.err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    return run;
+}
+
+constexpr int kImportRows = 8;
+
+QByteArray importDays()
+{
+    QByteArray json = R"({"Ponto": [)";
+    for (int k = 1; k <= kImportRows; ++k)
+        json += QString(R"(%1{"Cracha": %2, "DtPonto": "0%2/05/2024", "HoraPonto1": "08:0%2"})")
+                    .arg(k > 1 ? "," : "")
+                    .arg(k)
+                    .toUtf8();
+    return json + "]}";
+}
+
+// The import under a disk that fails at its Nth write or sync, once or from
+// then on: it never aborts; a failure stops it with exit 2 and the number of
+// rows written before it; the file stays sound and holds exactly the rows
+// reported written, or those and the batch whose commit failed.
+TEST(DurabilityCommandTest, ImportUnderDiskFaultStopsCleanlyAndReportsWhatIsOnDisk)
+{
+    TempFolder base;
+    MakeAllTables(base.path(), false, false);
+    {
+        QFile ini(base.file("VymarII.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Configs]\nFormVersion=0\n");
+    }
+    const FaultCase cases[] = {{"write fails once", PostKind::Insert, FaultOp::Write, false},
+                               {"writes fail from then on", PostKind::Insert, FaultOp::Write, true},
+                               {"sync fails once", PostKind::Insert, FaultOp::Sync, false},
+                               {"syncs fail from then on", PostKind::Insert, FaultOp::Sync, true}};
+    const QRegularExpression stopped("Import stopped at the first disk error: (\\d+) rows were written before it; "
+                                     "the (\\d+) rows of the batch in progress were (not|perhaps) written");
+    for (const FaultCase &fc : cases) {
+        bool reachedEnd = false;
+        for (int n = 1; n < 400 && !reachedEnd; ++n) {
+            SCOPED_TRACE(QString("%1, fault at op %2").arg(fc.name).arg(n).toStdString());
+            TempFolder folder;
+            for (const QString &table : TableNames())
+                ASSERT_TRUE(QFile::copy(base.file(table + ".DAT"), folder.file(table + ".DAT")));
+            CommandRun run;
+            {
+                FaultVfsAsDefault faults;
+                armFault(fc.op, n, fc.persistent);
+                run = importInProcess(folder.path(), base.file("VymarII.ini"), importDays());
+                reachedEnd = !g_fault.fired;
+            }
+            const FileContents file = readPontoFile(folder.file("Ponto.DAT"));
+            EXPECT_TRUE(file.integrityOk) << file.integrityText.toStdString();
+            if (reachedEnd) {
+                EXPECT_EQ(run.code, 0) << qPrintable(run.err);
+                EXPECT_EQ(int(file.rows.size()), kImportRows);
+                break;
+            }
+            const auto m = stopped.match(run.err);
+            if (run.code == 0) {
+                // A failure that SQLite recovered from by itself (a sync
+                // retried by the next commit): every row is there.
+                EXPECT_EQ(int(file.rows.size()), kImportRows) << qPrintable(run.err);
+                continue;
+            }
+            EXPECT_EQ(run.code, 2) << qPrintable(run.err);
+            if (!m.hasMatch()) {
+                // The failure came before any row: the tables did not open.
+                EXPECT_TRUE(file.rows.empty()) << qPrintable(run.err);
+                continue;
+            }
+            const int written = m.captured(1).toInt();
+            // A batch whose commit failed may have reached the disk whole.
+            const int inProgress = m.captured(3) == "perhaps" ? m.captured(2).toInt() : 0;
+            EXPECT_TRUE(int(file.rows.size()) == written || int(file.rows.size()) == written + inProgress)
+                << file.rows.size() << " rows on disk; " << qPrintable(run.err);
+            for (int k = 1; k <= written; ++k)
+                EXPECT_EQ(file.rows.count(k), 1u) << "row " << k << " reported written is not on disk";
+        }
+        EXPECT_TRUE(reachedEnd) << fc.name;
+    }
+}
+
+// The check and the salvage under a failing disk: whatever the fault, no
+// scratch file is left, a table that was not replaced is as it was, and once
+// the disk works again a check brings every table back with the rows SQLite
+// could read.
+TEST(DurabilityCommandTest, CheckAndSalvageUnderDiskFaultLeaveEveryFileSound)
+{
+    TempFolder base;
+    MakeAllTables(base.path(), false, false);
+    QFile::remove(base.file("Ponto.DAT"));
+    makePontoFile(base.path(), 200);
+    // A damaged Ponto: cut short, its header says it is longer than it is.
+    QByteArray bytes;
+    {
+        QFile f(base.file("Ponto.DAT"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+    }
+    const QByteArray damaged = bytes.left(bytes.size() * 3 / 4 / 4096 * 4096);
+    const std::pair<FaultOp, bool> faults[] = {{FaultOp::Write, false}, {FaultOp::Write, true}, {FaultOp::Sync, true}};
+    for (const auto &[op, persistent] : faults) {
+        bool reachedEnd = false;
+        for (int n = 1; n < 300 && !reachedEnd; ++n) {
+            SCOPED_TRACE(QString("%1 %2 at op %3")
+                             .arg(op == FaultOp::Write ? "write" : "sync", persistent ? "from then on" : "once")
+                             .arg(n)
+                             .toStdString());
+            TempFolder folder;
+            for (const QString &table : TableNames())
+                ASSERT_TRUE(QFile::copy(base.file(table + ".DAT"), folder.file(table + ".DAT")));
+            {
+                QFile f(folder.file("Ponto.DAT"));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(damaged);
+            }
+            TakeTableRepairs();
+            {
+                FaultVfsAsDefault faults;
+                armFault(op, n, persistent);
+                try {
+                    MakeAllTablesProgress(folder.path(), false, false, nullptr, nullptr, true);
+                } catch (const EngineError &e) {
+                    EXPECT_TRUE(e.isDiskFailure() || e.kind() == EngineError::Corrupt) << e.what();
+                }
+                reachedEnd = !g_fault.fired;
+            }
+            EXPECT_FALSE(QFileInfo::exists(folder.file("Ponto.DAT.repair")));
+            EXPECT_FALSE(QFileInfo::exists(folder.file("Ponto.DAT.rollback")));
+            if (!QFileInfo::exists(folder.file("Ponto.DAT.damaged"))) {
+                // Not replaced: the damaged file is still there as it was.
+                QFile f(folder.file("Ponto.DAT"));
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                EXPECT_EQ(f.readAll(), damaged);
+            }
+            // The disk works again: the next check completes.
+            ASSERT_NO_THROW(MakeAllTables(folder.path(), false, false));
+            for (const QString &table : TableNames()) {
+                TableFile file(folder.file(table + ".DAT"));
+                EXPECT_TRUE(file.integrityOk()) << qPrintable(table);
+            }
+            const FileContents file = readPontoFile(folder.file("Ponto.DAT"));
+            EXPECT_GT(file.rows.size(), 0u);
+            for (const auto &[key, row] : file.rows)
+                EXPECT_EQ(row, pontoValues(key)) << "record " << key << ": " << describe(row);
+        }
+        EXPECT_TRUE(reachedEnd);
+    }
+    TakeTableRepairs();
 }
 
 } // namespace

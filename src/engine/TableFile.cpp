@@ -201,6 +201,22 @@ void checkFileSize(SqlConnection &c, const QString &path)
                           EngineError::Corrupt);
 }
 
+// Bytes 18 and 19 of an SQLite file are 2 while it is in WAL mode.
+bool headerSaysLog(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(20).mid(18, 2) == QByteArray("\x02\x02", 2);
+}
+
+// A file whose log could not be folded is read as it stands, as an ordinary
+// (rollback-journal) file.
+void markOrdinaryFile(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite) && file.seek(18))
+        file.write(QByteArray("\x01\x01", 2));
+}
+
 void renameReplacing(const QString &from, const QString &to)
 {
     if (QFile::exists(to) && !QFile::remove(to))
@@ -358,11 +374,7 @@ TableFile::~TableFile()
 
 void TableFile::settleLeftoverLog(const QString &path, const QString &vfs)
 {
-    // Bytes 18 and 19 of an SQLite file are 2 while it is in WAL mode.
-    QFile file(path);
-    const bool walHeader = file.open(QIODevice::ReadOnly) && file.read(20).mid(18, 2) == QByteArray("\x02\x02", 2);
-    file.close();
-    if (!walHeader && !QFileInfo::exists(path + "-wal"))
+    if (!headerSaysLog(path) && !QFileInfo::exists(path + "-wal"))
         return;
     // Under exclusive locking the log is recovered from the log file alone
     // (no shared-memory file); leaving WAL mode checkpoints the committed
@@ -756,14 +768,17 @@ TableFile::SalvageReport TableFile::salvage(const QString &path, const TableDefi
     QStringList oldColumns;
     // A write interrupted by a crash left a journal beside the file: roll it
     // back on a copy (the original stays untouched) and read that copy, or
-    // else a read-only reader could not read the file at all. The fresh file
-    // is built under a temporary name: neither is left behind, whatever happens.
+    // else a read-only reader could not read the file at all. A run that was
+    // killed left its write-ahead log: its committed transactions are folded
+    // into the copy the same way. The fresh file is built under a temporary
+    // name: neither is left behind, whatever happens.
     QString source = path;
     const QString rolledBack = path + ".rollback";
     const QString fresh = path + ".repair";
     auto removeScratch = [&](bool withFresh) {
         QFile::remove(rolledBack);
         QFile::remove(rolledBack + "-journal");
+        QFile::remove(rolledBack + "-wal");
         if (withFresh) {
             QFile::remove(fresh);
             QFile::remove(fresh + "-journal");
@@ -776,7 +791,23 @@ TableFile::SalvageReport TableFile::salvage(const QString &path, const TableDefi
     } cleanup{[&] { removeScratch(!swapped); }};
     removeScratch(true);
     std::unique_ptr<SqlConnection> old;   // after the cleanup: closed before the copies go
-    if (QFile::exists(path + "-journal")) {
+    const bool leftoverLog = QFile::exists(path + "-wal") || headerSaysLog(path);
+    if (leftoverLog) {
+        if (QFile::copy(path, rolledBack) &&
+            (!QFile::exists(path + "-wal") || QFile::copy(path + "-wal", rolledBack + "-wal"))) {
+            try {
+                settleLeftoverLog(rolledBack, vfs);
+            } catch (const EngineError &) {
+            }
+            // SQLite replays any log it finds beside a file: one it could
+            // not fold goes, and the copy is read as it stands.
+            if (headerSaysLog(rolledBack) || QFile::exists(rolledBack + "-wal")) {
+                QFile::remove(rolledBack + "-wal");
+                markOrdinaryFile(rolledBack);
+            }
+            source = rolledBack;
+        }
+    } else if (QFile::exists(path + "-journal")) {
         if (QFile::copy(path, rolledBack) && QFile::copy(path + "-journal", rolledBack + "-journal")) {
             try {
                 SqlConnection c(rolledBack, SqlConnection::Mode::ReadWrite, vfs);
@@ -873,6 +904,9 @@ TableFile::SalvageReport TableFile::salvage(const QString &path, const TableDefi
     renameReplacing(path, report.damagedCopy);
     if (QFile::exists(path + "-journal"))
         renameReplacing(path + "-journal", path + ".damaged-journal");
+    // A log left beside the fresh file would be replayed into it.
+    if (QFile::exists(path + "-wal"))
+        renameReplacing(path + "-wal", path + ".damaged-wal");
     if (!QFile::rename(fresh, path)) {
         QFile::rename(report.damagedCopy, path);
         throw EngineError(QString("Cannot rename %1 to %2").arg(fresh, path));

@@ -65,6 +65,8 @@ QString engineErrorSentence(const EngineError &error)
         return QString::fromUtf8("Não foi possível usar %1: ela está em uso. Tente novamente.").arg(theTable);
     case EngineError::ReadOnly:
         return QString::fromUtf8("Não foi possível gravar %1: a pasta das tabelas não permite gravação.").arg(inTable);
+    case EngineError::DiskFailure:
+        return QString::fromUtf8("Não foi possível gravar %1: o disco falhou (cheio ou indisponível).").arg(inTable);
     case EngineError::General:
         break;
     }

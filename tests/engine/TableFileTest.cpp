@@ -260,3 +260,53 @@ TEST(TableFileTest, SalvageRollsBackInterruptedWriteFirst)
     EXPECT_FALSE(QFile::exists(path + ".rollback"));
     EXPECT_TRUE(QFile::exists(path + ".damaged-journal"));
 }
+
+// A run killed while the program held a table in write-ahead-log mode leaves
+// the log beside the file: the salvage folds the transactions it committed,
+// reads the file as it stands when the log is unreadable, and moves the log
+// away so that it is never replayed into the fresh file.
+TEST(TableFileTest, SalvageFoldsTheLogOfAKilledRun)
+{
+    const struct {
+        const char *name;
+        bool garbleLog;
+        int rowsAfter;
+    } cases[] = {{"log as the kill left it", false, 3003}, {"log header garbled", true, 3}};
+    for (const auto &tc : cases) {
+        SCOPED_TRACE(tc.name);
+        TempFolder tmp;
+        const QString live = tmp.file("live/Pessoa.DAT");
+        QDir().mkpath(tmp.file("live"));
+        TableFile::create(live, pessoa());
+        fill(live);
+        const QString path = tmp.file("Pessoa.DAT");
+        {
+            SqlConnection c(live, SqlConnection::Mode::ReadWrite);
+            c.exec("PRAGMA locking_mode=EXCLUSIVE");
+            c.exec("PRAGMA journal_mode=WAL");
+            c.exec("PRAGMA wal_autocheckpoint=0");
+            c.exec("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i+1 FROM n WHERE i < 3009)"
+                   " INSERT INTO Pessoa SELECT i, printf('Pessoa %d', i), i FROM n");
+            // What a kill right now would leave on disk.
+            ASSERT_TRUE(QFile::exists(live + "-wal"));
+            ASSERT_TRUE(QFile::copy(live, path));
+            ASSERT_TRUE(QFile::copy(live + "-wal", path + "-wal"));
+        }
+        if (tc.garbleLog) {
+            QFile log(path + "-wal");
+            ASSERT_TRUE(log.open(QIODevice::ReadWrite));
+            log.write(QByteArray(32, char(0x5A)));
+        }
+        TableDefinition def = pessoa();
+        EXPECT_EQ(TableFile::salvage(path, &def, {}).rowsAfter, tc.rowsAfter);
+        EXPECT_FALSE(QFile::exists(path + "-wal"));
+        EXPECT_TRUE(QFile::exists(path + ".damaged-wal"));
+        for (const char *scratch : {".rollback", ".rollback-wal", ".repair"})
+            EXPECT_FALSE(QFile::exists(path + scratch)) << scratch;
+        TableFile repaired(path);
+        EXPECT_TRUE(repaired.integrityOk());
+        SqlStatement s(repaired.connection(), "SELECT count(*) FROM Pessoa");
+        ASSERT_TRUE(s.step());
+        EXPECT_EQ(s.int64(0), tc.rowsAfter);
+    }
+}

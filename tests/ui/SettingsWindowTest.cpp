@@ -338,6 +338,9 @@ private slots:
         }
         int root = 0;
         {
+            // The rows go from the write-ahead log into the file, where the
+            // damage below hits them (a checkpoint at close would mend it).
+            data->dm().dbCadastro.acquire("Cargo")->connection().exec("PRAGMA wal_checkpoint(TRUNCATE)");
             SqlStatement s(data->dm().dbCadastro.acquire("Cargo")->connection(),
                            "SELECT rootpage FROM sqlite_master WHERE name = 'Cargo'");
             QVERIFY(s.step());

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,6 +28,23 @@ void fill(const QString &path)
 {
     SqlConnection c(path, SqlConnection::Mode::ReadWrite);
     c.exec("INSERT INTO Pessoa VALUES (2, 'Bia', 61.5), (1, 'Álvaro', 80), (3, 'alvaro', NULL)");
+}
+
+// Writes into a live copy of the three-row table through `write`, then copies
+// the file with its `sidecar` ("-journal" or "-wal") to `path` while the
+// connection is still open: what a crash at that moment leaves on disk.
+void copyAsACrashLeavesIt(const TempFolder &tmp, const QString &path, const QString &sidecar,
+                          const std::function<void(SqlConnection &)> &write)
+{
+    const QString live = tmp.file("live/Pessoa.DAT");
+    QDir().mkpath(tmp.file("live"));
+    TableFile::create(live, pessoa());
+    fill(live);
+    SqlConnection c(live, SqlConnection::Mode::ReadWrite);
+    write(c);
+    ASSERT_TRUE(QFile::exists(live + sidecar));
+    ASSERT_TRUE(QFile::copy(live, path));
+    ASSERT_TRUE(QFile::copy(live + sidecar, path + sidecar));
 }
 
 } // namespace
@@ -232,24 +251,14 @@ TEST(TableFileTest, SalvageKeepsEveryRowOutsideDamagedPage)
 TEST(TableFileTest, SalvageRollsBackInterruptedWriteFirst)
 {
     TempFolder tmp;
-    const QString live = tmp.file("live/Pessoa.DAT");
-    QDir().mkpath(tmp.file("live"));
-    TableFile::create(live, pessoa());
-    fill(live);
     const QString path = tmp.file("Pessoa.DAT");
-    {
-        SqlConnection c(live, SqlConnection::Mode::ReadWrite);
+    copyAsACrashLeavesIt(tmp, path, "-journal", [](SqlConnection &c) {
         c.exec("PRAGMA cache_size=2");
         c.exec("BEGIN");
         c.exec("DELETE FROM Pessoa");
         c.exec("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i+1 FROM n WHERE i < 3000)"
                " INSERT INTO Pessoa SELECT i, printf('Pessoa %d', i), i FROM n");
-        // The state a crash right now would leave on disk.
-        ASSERT_TRUE(QFile::exists(live + "-journal"));
-        ASSERT_TRUE(QFile::copy(live, path));
-        ASSERT_TRUE(QFile::copy(live + "-journal", path + "-journal"));
-        c.exec("ROLLBACK");
-    }
+    });
     TableDefinition def = pessoa();
     EXPECT_EQ(TableFile::salvage(path, &def, {}).rowsAfter, 3);
     TableFile repaired(path);
@@ -275,23 +284,14 @@ TEST(TableFileTest, SalvageFoldsTheLogOfAKilledRun)
     for (const auto &tc : cases) {
         SCOPED_TRACE(tc.name);
         TempFolder tmp;
-        const QString live = tmp.file("live/Pessoa.DAT");
-        QDir().mkpath(tmp.file("live"));
-        TableFile::create(live, pessoa());
-        fill(live);
         const QString path = tmp.file("Pessoa.DAT");
-        {
-            SqlConnection c(live, SqlConnection::Mode::ReadWrite);
+        copyAsACrashLeavesIt(tmp, path, "-wal", [](SqlConnection &c) {
             c.exec("PRAGMA locking_mode=EXCLUSIVE");
             c.exec("PRAGMA journal_mode=WAL");
             c.exec("PRAGMA wal_autocheckpoint=0");
             c.exec("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i+1 FROM n WHERE i < 3009)"
                    " INSERT INTO Pessoa SELECT i, printf('Pessoa %d', i), i FROM n");
-            // What a kill right now would leave on disk.
-            ASSERT_TRUE(QFile::exists(live + "-wal"));
-            ASSERT_TRUE(QFile::copy(live, path));
-            ASSERT_TRUE(QFile::copy(live + "-wal", path + "-wal"));
-        }
+        });
         if (tc.garbleLog) {
             QFile log(path + "-wal");
             ASSERT_TRUE(log.open(QIODevice::ReadWrite));

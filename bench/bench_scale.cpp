@@ -250,13 +250,15 @@ void generate(const FolderSpec &f)
 
 // ---------------------------------------------------------------- a sync-counting file layer
 
-int g_syncs = 0;      // every data sync
-int g_logSyncs = 0;   // the syncs of write-ahead logs (the commits); the others are checkpoints
+int g_syncs = 0;          // every data sync
+int g_logSyncs = 0;       // the syncs of write-ahead logs (the commits); the others are checkpoints
+int g_logHeaderSyncs = 0; // of those, the sync of a log's new header when it starts again after a checkpoint
 
 struct CountingFile {
     sqlite3_file base;
     sqlite3_file *real;
     bool log;
+    bool headerWritten;   // a log whose header was written since its last sync
 };
 sqlite3_vfs *realVfs() { return sqlite3_vfs_find(nullptr); }
 sqlite3_file *realOf(sqlite3_file *f) { return reinterpret_cast<CountingFile *>(f)->real; }
@@ -265,7 +267,6 @@ sqlite3_file *realOf(sqlite3_file *f) { return reinterpret_cast<CountingFile *>(
     int name sig { return realOf(f)->pMethods->x##name args; }
 FORWARD(Close, (sqlite3_file * f), (realOf(f)))
 FORWARD(Read, (sqlite3_file * f, void *b, int n, sqlite3_int64 o), (realOf(f), b, n, o))
-FORWARD(Write, (sqlite3_file * f, const void *b, int n, sqlite3_int64 o), (realOf(f), b, n, o))
 FORWARD(Truncate, (sqlite3_file * f, sqlite3_int64 s), (realOf(f), s))
 FORWARD(FileSize, (sqlite3_file * f, sqlite3_int64 *s), (realOf(f), s))
 FORWARD(Lock, (sqlite3_file * f, int l), (realOf(f), l))
@@ -281,10 +282,22 @@ FORWARD(Fetch, (sqlite3_file * f, sqlite3_int64 o, int n, void **p), (realOf(f),
 FORWARD(Unfetch, (sqlite3_file * f, sqlite3_int64 o, void *p), (realOf(f), o, p))
 #undef FORWARD
 void ShmBarrier(sqlite3_file *f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); }
+int Write(sqlite3_file *f, const void *b, int n, sqlite3_int64 o)
+{
+    auto *cf = reinterpret_cast<CountingFile *>(f);
+    // SQLite writes a log's header at offset 0 when the log starts again
+    // after a checkpoint, and syncs it before the first commit's frames.
+    if (cf->log && o == 0)
+        cf->headerWritten = true;
+    return realOf(f)->pMethods->xWrite(realOf(f), b, n, o);
+}
 int Sync(sqlite3_file *f, int flags)
 {
+    auto *cf = reinterpret_cast<CountingFile *>(f);
     ++g_syncs;
-    g_logSyncs += reinterpret_cast<CountingFile *>(f)->log;
+    g_logSyncs += cf->log;
+    g_logHeaderSyncs += cf->log && cf->headerWritten;
+    cf->headerWritten = false;
     return realOf(f)->pMethods->xSync(realOf(f), flags);
 }
 const sqlite3_io_methods kCountingIo = {3,     Close,       Read,    Write,      Truncate, Sync,
@@ -306,6 +319,7 @@ void registerCountingVfs()
             cf->real = reinterpret_cast<sqlite3_file *>(cf + 1);
             cf->real->pMethods = nullptr;
             cf->log = flags & SQLITE_OPEN_WAL;
+            cf->headerWritten = false;
             const int rc = realVfs()->xOpen(realVfs(), name, cf->real, flags, out);
             cf->base.pMethods = cf->real->pMethods ? &kCountingIo : nullptr;
             return rc;
@@ -537,6 +551,7 @@ void batchCalculation()
 
     double program = 1e30;
     double syncsPerCommit = 0, logSyncsPerCommit = 0;
+    int logSyncs = 0, headerSyncs = 0;
     {
         Session s(work, kCountingVfs);
         for (int run = 0; run < 3; ++run) {
@@ -544,18 +559,22 @@ void batchCalculation()
             CalculationRequest request;
             request.interactive = false;
             request.selecionados = true;
-            g_syncs = g_logSyncs = 0;
+            g_syncs = g_logSyncs = g_logHeaderSyncs = 0;
             const auto t0 = Clock::now();
             if (!CalculaTotalizadores(*s.ponto, request, nullptr))
                 die("the batch calculation failed");
             program = std::min(program, secondsSince(t0));
             syncsPerCommit = double(g_syncs) / kSmall.employees;
-            logSyncsPerCommit = double(g_logSyncs) / kSmall.employees;
+            // A log's header sync belongs to the checkpoint before it, not to a commit.
+            logSyncsPerCommit = double(g_logSyncs - g_logHeaderSyncs) / kSmall.employees;
+            logSyncs = g_logSyncs;
+            headerSyncs = g_logHeaderSyncs;
         }
     }
     // The bare run: the same rows read and updated, one transaction per
     // employee, through the same journal (write-ahead log, exclusive, FULL).
     double bare = 1e30;
+    int bareLogSyncs = 0, bareHeaderSyncs = 0;
     for (int run = 0; run < 3; ++run) {
         SqlConnection c(work + "Tabelas/Ponto.DAT", SqlConnection::Mode::ReadWrite, kCountingVfs);
         c.exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL");
@@ -564,6 +583,7 @@ void batchCalculation()
                              " FROM Ponto WHERE Cracha = ? AND DtPonto BETWEEN ? AND ? ORDER BY DtPonto");
         SqlStatement write(c, "UPDATE Ponto SET CodTotalizador1 = ?, CodTotalizador2 = ?, CodTotalizador3 = ?,"
                               " CodTotalizador4 = ?, ValorTotalizador1 = ? WHERE rowid = ?");
+        g_syncs = g_logSyncs = g_logHeaderSyncs = 0;
         const auto t0 = Clock::now();
         for (int e = 1; e <= kSmall.employees; ++e) {
             c.exec("BEGIN");
@@ -587,12 +607,17 @@ void batchCalculation()
             c.exec("COMMIT");
         }
         bare = std::min(bare, secondsSince(t0));
+        bareLogSyncs = g_logSyncs;
+        bareHeaderSyncs = g_logHeaderSyncs;
     }
     line("batch calculation, 1,000 x 31", program * 1000, "ms", bare * 1000,
          "bare read + update, same journal, per employee", 1.5);
     line("batch calculation: log syncs per employee commit", logSyncsPerCommit, "  ", 1.0, "the limit", 1.0);
     std::printf("%-58s %9.2f    (checkpoints included)\n", "batch calculation: all data syncs per employee commit",
                 syncsPerCommit);
+    std::printf("%-58s %9d    (%d of them a log's header after a checkpoint; bare run: %d and %d)\n",
+                "batch calculation: log syncs, 1,000 employee commits", logSyncs, headerSyncs, bareLogSyncs,
+                bareHeaderSyncs);
 }
 
 QString importFile()

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -127,13 +128,11 @@ public:
         // Every value first: a row with one bad value writes nothing.
         std::vector<std::pair<QString, QVariant>> values;
         for (auto it = row.begin(); it != row.end(); ++it) {
-            const FieldDef *def = nullptr;
-            for (const FieldDef &f : definition_.fields)
-                if (f.name.compare(it.key(), Qt::CaseInsensitive) == 0)
-                    def = &f;
+            const QString key = it.key();
+            const FieldDef *def = fieldOf(key);
             if (!def)
                 return invalid(
-                    QString("field \"%1\": no such field in table %2").arg(CutForMessage(it.key()), table_));
+                    QString("field \"%1\": no such field in table %2").arg(CutForMessage(key), table_));
             QString error;
             const std::optional<QVariant> v = JsonToFieldValue(it.value(), def->type, def->size, &error);
             if (!v)
@@ -201,6 +200,20 @@ public:
     }
 
 private:
+    // The table's field of a row's key, whatever its letter case. Every row
+    // names the same few keys: each spelling is matched once.
+    const FieldDef *fieldOf(const QString &key)
+    {
+        if (auto it = fieldsByKey_.find(key); it != fieldsByKey_.end())
+            return it->second;
+        const FieldDef *def = nullptr;
+        for (const FieldDef &f : definition_.fields)
+            if (f.name.compare(key, Qt::CaseInsensitive) == 0)
+                def = &f;
+        fieldsByKey_.emplace(key, def);
+        return def;
+    }
+
     // The checks the registry windows make before they save, so that no row
     // enters here that the window would refuse. The cursor's own rules follow
     // in the post.
@@ -262,6 +275,7 @@ private:
     Cursor *cursor_ = nullptr;
     std::unique_ptr<Cursor> own_;
     QStringList keyFields_;
+    std::unordered_map<QString, const FieldDef *> fieldsByKey_;
     Cursor::Event calcFields_;
     bool wasFiltered_ = false;
 };

@@ -231,21 +231,26 @@ int TDmCadastro::GetTabela(double cracha, const QDate &data)
     }
     auto it = cache.byBadge.find(cracha);
     if (it == cache.byBadge.end()) {
-        // Every assignment of the badge, newest first: the query with the
-        // latest possible date; each date then takes the first one that starts
-        // on or before it.
-        qrRetornaTabela.close();
-        qrRetornaTabela.setParam("pfuncionario", cracha);
-        qrRetornaTabela.setParam("pdata", QDate(9999, 12, 31));
-        qrRetornaTabela.open();
-        qrRetornaTabela.first();
-        std::vector<ScheduleCache::Assignment> rows;
-        Field &inicio = qrRetornaTabela["DataInicial"];
-        Field &codigo = qrRetornaTabela["CodTabHor"];
-        for (; !qrRetornaTabela.eof(); qrRetornaTabela.next()) {
-            rows.push_back({inicio.asDate().toJulianDay(), codigo.asInteger()});
+        // Every assignment of the badge, newest first: the query's text with
+        // the latest possible date; each date then takes the first one that
+        // starts on or before it. Run as a kept statement rather than by
+        // opening the query: a run over every employee reads each badge once.
+        const std::shared_ptr<OpenTable> table =
+            dbCadastro.acquire(Database::tableOfStatement(qrRetornaTabela.sql()));
+        PreparedStatement s = table->connection().prepared(qrRetornaTabela.sql());
+        s->bind(s->parameterIndex("pfuncionario"), cracha);
+        s->bind(s->parameterIndex("pdata"), QDate(9999, 12, 31));
+        int inicio = -1, codigo = -1;
+        for (int c = 0; c < s->columnCount(); ++c) {
+            if (s->columnName(c).compare("DataInicial", Qt::CaseInsensitive) == 0)
+                inicio = c;
+            else if (s->columnName(c).compare("CodTabHor", Qt::CaseInsensitive) == 0)
+                codigo = c;
         }
-        qrRetornaTabela.first();
+        std::vector<ScheduleCache::Assignment> rows;
+        while (s->step())
+            rows.push_back({s->field(inicio, FieldType::Date).toDate().toJulianDay(),
+                            int(s->field(codigo, FieldType::Integer).toLongLong())});
         it = cache.byBadge.emplace(cracha, std::move(rows)).first;
     }
     return ScheduleCache::codeInForce(it->second, data.toJulianDay());

@@ -80,8 +80,8 @@ public:
     // --- Schedules ------------------------------------------------------
     // The code of the schedule table in force for the badge on the date: that
     // of the assignment with the latest start date on or before the date, 0
-    // when there is none. The assignments of a badge come from qrRetornaTabela
-    // (read once, newest first, and again after any write to the table).
+    // when there is none. The assignments of a badge are read with the text of
+    // qrRetornaTabela (once, newest first, and again after any write to the table).
     int GetTabela(double cracha, const QDate &data);
     // Positions tbTabelaHorario on the table in force and tbTabelaSemana on
     // its row for the date's weekday (Sunday = 1), for the caller to read the

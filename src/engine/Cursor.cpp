@@ -4,6 +4,7 @@
 #include "engine/FilterExpression.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -291,7 +292,11 @@ void Cursor::open()
                 rangeStart_ << master_->fieldByName(mf).value();
             rangeEnd_ = rangeStart_;
         }
-        materialize();
+        // A filtered view with an AfterOpen handler: the handler often orders
+        // the view anew (the employee list's name order), so only the record
+        // it starts on is found until the handler has run; the handler sees
+        // a view of that one record unless it re-lists it.
+        materialize(true, AfterOpen && !isQuery_ && filtered_ && OnFilterRecord && !onRequestView());
     } catch (...) {
         close();
         throw;
@@ -300,8 +305,21 @@ void Cursor::open()
     bof_ = true;
     eof_ = rows_.empty();
     fetchCurrent();
-    if (AfterOpen)
-        AfterOpen(*this);
+    if (AfterOpen) {
+        auto listWhole = [this] {
+            if (!listingDeferred_)
+                return;
+            materialize();
+            positionOn(currentRowId_);
+        };
+        try {
+            AfterOpen(*this);
+        } catch (...) {
+            listWhole();
+            throw;
+        }
+        listWhole();
+    }
     notifyState();
     notifyData();
     for (Cursor *d : details_)
@@ -324,6 +342,7 @@ void Cursor::close()
         BeforeClose(*this);
     state_ = DataSetState::Inactive;
     fetchStmt_.reset();
+    orderCache_.valid = false;
     viewStmt_.reset();
     viewSql_.clear();
     insertStmt_.reset();
@@ -334,6 +353,7 @@ void Cursor::close()
     recordCache_.clear();
     readAhead_ = ReadAhead{};
     rows_.clear();
+    listingDeferred_ = false;
     requested_.clear();
     wide_ = WideListing{};
     rowPos_.clear();
@@ -387,6 +407,9 @@ const IndexDef *Cursor::currentIndex() const
 
 QString Cursor::orderSql() const
 {
+    // Asked for on every listing: made again only when the order changes.
+    if (orderCache_.valid && orderCache_.indexName == indexName_ && orderCache_.indexFieldNames == indexFieldNames_)
+        return orderCache_.sql;
     const IndexDef *ix = currentIndex();
     QStringList parts;
     for (const auto &f : currentIndexFields()) {
@@ -397,7 +420,8 @@ QString Cursor::orderSql() const
         parts << p;
     }
     parts << "rowid";
-    return parts.join(", ");
+    orderCache_ = {indexName_, indexFieldNames_, parts.join(", "), true};
+    return orderCache_.sql;
 }
 
 QString Cursor::whereSql(std::vector<std::pair<QVariant, FieldType>> &binds) const
@@ -440,8 +464,9 @@ QString Cursor::whereSql(std::vector<std::pair<QVariant, FieldType>> &binds) con
     return conds.isEmpty() ? QString() : " WHERE " + conds.join(" AND ");
 }
 
-void Cursor::materialize(bool readAhead)
+void Cursor::materialize(bool readAhead, bool firstOnly)
 {
+    listingDeferred_ = firstOnly;
     rows_.clear();
     rowPos_.clear();
     rowPosValid_ = false;
@@ -484,15 +509,15 @@ void Cursor::materialize(bool readAhead)
                             .arg(columns, quoteIdent(table_->name()), where, orderSql());
     // Kept prepared: moving a range runs the same text again. A filter
     // handler may move this cursor's view, so its runs get their own.
-    std::unique_ptr<SqlStatement> ownStatement;
+    std::optional<PreparedStatement> ownStatement;
     if (callback)
-        ownStatement = std::make_unique<SqlStatement>(table_->connection(), sql);
+        ownStatement.emplace(table_->connection().prepared(sql));
     else if (!viewStmt_ || viewSql_ != sql) {
         viewStmt_.reset();
         viewStmt_ = std::make_unique<SqlStatement>(table_->connection(), sql);
         viewSql_ = sql;
     }
-    SqlStatement &s = callback ? *ownStatement : *viewStmt_;
+    SqlStatement &s = callback ? **ownStatement : *viewStmt_;
     struct ResetAfter {
         SqlStatement &s;
         ~ResetAfter() { s.reset(); }
@@ -504,9 +529,11 @@ void Cursor::materialize(bool readAhead)
     std::vector<QVariant> filterRecord(filterFields.empty() ? 0 : fields_.size());
     while (s.step()) {
         const qint64 id = s.int64(0);
-        if (callback && !passesCallbackFilter(id, filterFields.empty() ? nullptr : &s, &filterRecord))
+        if (callback && !passesCallbackFilter(id, filterFields.empty() ? nullptr : &s, &filterRecord, &filterFields))
             continue;
         rows_.push_back(id);
+        if (firstOnly)
+            break;
         if (readAhead && readAhead_.ids.size() < kReadAheadLimit) {
             // The cells of the previous listing are overwritten in place.
             const size_t offset = readAhead_.ids.size() * data.size();
@@ -564,12 +591,14 @@ void Cursor::listRequested(std::vector<qint64> ids)
 
 bool Cursor::rowStored(qint64 rowid) const
 {
-    SqlStatement s(table_->connection(), QString("SELECT 1 FROM %1 WHERE rowid = ?").arg(quoteIdent(table_->name())));
-    s.bind(1, QVariant(rowid));
-    return s.step();
+    PreparedStatement s =
+        table_->connection().prepared(QString("SELECT 1 FROM %1 WHERE rowid = ?").arg(quoteIdent(table_->name())));
+    s->bind(1, QVariant(rowid));
+    return s->step();
 }
 
-bool Cursor::passesCallbackFilter(qint64 rowid, const SqlStatement *listing, std::vector<QVariant> *record)
+bool Cursor::passesCallbackFilter(qint64 rowid, const SqlStatement *listing, std::vector<QVariant> *record,
+                                  const std::vector<Field *> *listed)
 {
     if (!(filtered_ && OnFilterRecord))
         return true;
@@ -578,10 +607,8 @@ bool Cursor::passesCallbackFilter(qint64 rowid, const SqlStatement *listing, std
     if (listing && record) {
         // Only the fields the callback reads, from the listing itself.
         int column = 1;
-        for (const QString &name : filterFields_) {
-            Field *f = findField(name);
+        for (Field *f : *listed)
             listing->readField(column++, f->type_, candidate[size_t(f->index_)]);
-        }
     } else {
         candidate.resize(fields_.size());
         loadRecord(rowid, candidate);
@@ -818,7 +845,8 @@ void Cursor::setFilter(const QString &expression)
         checkBrowseMode();
     // Narrowing a listed view to a key (the recalculation of one employee):
     // its listing is kept, so that lifting the narrowing costs no listing.
-    const bool narrowing = active() && !isQuery_ && filtered_ && !filterExpr_ && !parsed->tests.empty();
+    const bool narrowing =
+        active() && !isQuery_ && filtered_ && !filterExpr_ && !parsed->tests.empty() && !listingDeferred_;
     if (narrowing && seenWrites_ == table_->writeCount)
         wide_ = WideListing{rows_, filterText_, filtered_, seenWrites_, true};
     filterText_ = expression;
@@ -1004,12 +1032,12 @@ std::vector<qint64> Cursor::matchingRows(const QStringList &fields, const QVaria
         conds << cond;
         binds.emplace_back(coerceToField(v, fd->type, 0), fd->type);
     }
-    SqlStatement s(table_->connection(), QString("SELECT rowid FROM %1 WHERE %2")
-                                             .arg(quoteIdent(table_->name()), conds.join(" AND ")));
+    PreparedStatement s = table_->connection().prepared(
+        QString("SELECT rowid FROM %1 WHERE %2").arg(quoteIdent(table_->name()), conds.join(" AND ")));
     for (size_t i = 0; i < binds.size(); ++i)
-        s.bindField(int(i) + 1, binds[i].first, binds[i].second);
-    while (s.step())
-        out.push_back(s.int64(0));
+        s->bindField(int(i) + 1, binds[i].first, binds[i].second);
+    while (s->step())
+        out.push_back(s->int64(0));
     return out;
 }
 
@@ -1071,9 +1099,10 @@ void Cursor::findNearest(const QVariantList &values)
         rhs << "?";
         binds.emplace_back(coerceToField(values[i], fd->type, 0), fd->type);
     }
-    SqlStatement s(table_->connection(), QString("SELECT rowid FROM %1 WHERE (%2) >= (%3) ORDER BY %4")
-                                             .arg(quoteIdent(table_->name()), lhs.join(", "), rhs.join(", "),
-                                                  orderSql()));
+    PreparedStatement found = table_->connection().prepared(
+        QString("SELECT rowid FROM %1 WHERE (%2) >= (%3) ORDER BY %4")
+            .arg(quoteIdent(table_->name()), lhs.join(", "), rhs.join(", "), orderSql()));
+    SqlStatement &s = *found;
     for (size_t i = 0; i < binds.size(); ++i)
         s.bindField(int(i) + 1, binds[i].first, binds[i].second);
     int best = -1;
@@ -1124,8 +1153,10 @@ QVariant Cursor::lookup(const QString &keyFields, const QVariantList &values, co
     const QString cacheKey = keyFields.toLower() + '|' + resultField.toLower();
     auto it = lookupStmts_.find(cacheKey);
     if (it == lookupStmts_.end() || lookupTable_ != t) {
-        if (lookupTable_ != t)
+        if (lookupTable_ != t) {
             lookupStmts_.clear();
+            lookupMemo_.clear();
+        }
         lookupTable_ = t;
         QStringList conds;
         for (const auto &k : keyFields.split(';', Qt::SkipEmptyParts))
@@ -1134,6 +1165,21 @@ QVariant Cursor::lookup(const QString &keyFields, const QVariantList &values, co
             t->connection(), QString("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
                                  .arg(quoteIdent(resultField), quoteIdent(t->name()), conds.join(" AND ")));
         it = lookupStmts_.emplace(cacheKey, std::move(stmt)).first;
+    }
+    // Nothing but this connection writes the tables of an exclusive one: a
+    // result holds until the table is written (grids and lists look up the
+    // same few codes for every row they show).
+    QString memoKey;
+    if (db_.exclusiveLocking()) {
+        if (lookupMemoWrites_ != t->writeCount || lookupMemo_.size() >= kLookupMemoLimit) {
+            lookupMemo_.clear();
+            lookupMemoWrites_ = t->writeCount;
+        }
+        memoKey = cacheKey;
+        for (const QVariant &v : values)
+            memoKey += QChar(0x1f) + v.toString();
+        if (auto found = lookupMemo_.find(memoKey); found != lookupMemo_.end())
+            return found->second;
     }
     SqlStatement &s = *it->second;
     s.reset();
@@ -1150,6 +1196,8 @@ QVariant Cursor::lookup(const QString &keyFields, const QVariantList &values, co
         result = s.field(0, rd ? rd->type : FieldType::String);
     }
     s.reset();
+    if (!memoKey.isNull())
+        lookupMemo_.emplace(memoKey, result);
     return result;
 }
 
@@ -1161,6 +1209,7 @@ void Cursor::releaseLookupTable()
     // connection is renewed.
     lookupStmts_.clear();
     lookupTable_.reset();
+    lookupMemo_.clear();
 }
 
 Bookmark Cursor::getBookmark() const
@@ -1476,9 +1525,10 @@ void Cursor::del()
         BeforeScroll(*this);
     runAnsweringErrors(OnDeleteError, [this] {
         db_.aboutToWrite(*table_);
-        SqlStatement s(table_->connection(), QString("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdent(table_->name())));
-        s.bind(1, QVariant(currentRowId_));
-        s.step();
+        PreparedStatement s =
+            table_->connection().prepared(QString("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdent(table_->name())));
+        s->bind(1, QVariant(currentRowId_));
+        s->step();
         ++table_->writeCount;
     });
     rows_.erase(rows_.begin() + pos_);
@@ -1547,7 +1597,8 @@ void Query::bindParams(SqlStatement &s) const
 void Query::loadQueryRows()
 {
     auto t = database().acquire(Database::tableOfStatement(sql_));
-    SqlStatement s(t->connection(), sql_);
+    PreparedStatement prepared = t->connection().prepared(sql_);
+    SqlStatement &s = *prepared;
     bindParams(s);
     queryRows_.clear();
     std::vector<std::pair<QString, FieldType>> cols;

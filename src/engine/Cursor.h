@@ -211,7 +211,9 @@ private:
     void reloadView(bool keepRecord);
     bool viewKeyChanged() const;
     void bindFields();
-    void materialize(bool readAhead = true);   // lists the row ids of the view (and reads a ranged one)
+    // Lists the row ids of the view (and reads a ranged one); `firstOnly`:
+    // only the first row of the view, the listing left to be made (open()).
+    void materialize(bool readAhead = true, bool firstOnly = false);
     bool onRequestView() const { return listsOnRequest && !hasRange_ && !isQuery_; }
     // Puts the rows a request reached into an on-request view (listed in order, filter applied).
     void listRequested(std::vector<qint64> ids);
@@ -221,8 +223,9 @@ private:
     QString whereSql(std::vector<std::pair<QVariant, FieldType>> &binds) const;
     // `listing`: the listing statement, holding the filter fields after the row
     // id (see setFilterFields), read into `record` (all other fields empty).
+    // `listed`: the fields of filterFieldList() the listing holds.
     bool passesCallbackFilter(qint64 rowid, const SqlStatement *listing = nullptr,
-                              std::vector<QVariant> *record = nullptr);
+                              std::vector<QVariant> *record = nullptr, const std::vector<Field *> *listed = nullptr);
     std::vector<Field *> filterFieldList() const;   // empty when the callback reads the whole record
     // `position`: the record's place in the view, when known (finds it among the records read ahead).
     void loadRecord(qint64 rowid, std::vector<QVariant> &buffer, int position = -1);
@@ -267,6 +270,7 @@ private:
     std::vector<Cursor *> details_;
 
     std::vector<qint64> rows_;           // row ids of the view in order (query: row numbers)
+    bool listingDeferred_ = false;       // rows_ holds only the first row (open() lists the rest)
     std::vector<qint64> requested_;      // on-request view without range: the rows asked for
     QStringList filterFields_;           // the fields the filter callback reads; empty: all
     // The listing of the view before a filter narrowed it to one key
@@ -297,6 +301,16 @@ private:
     std::unique_ptr<SqlStatement> updateStmt_;
     std::map<QString, std::unique_ptr<SqlStatement>> lookupStmts_;
     std::shared_ptr<OpenTable> lookupTable_;
+    // Results of lookup() by statement and key values, for the table's write count below.
+    std::unordered_map<QString, QVariant> lookupMemo_;
+    quint64 lookupMemoWrites_ = 0;
+    static constexpr size_t kLookupMemoLimit = 4096;
+    // orderSql() for the order it was made for.
+    struct OrderCache {
+        QString indexName, indexFieldNames, sql;
+        bool valid = false;
+    };
+    mutable OrderCache orderCache_;
     bool autoFields_ = false;            // query fields made from the result columns
     // Field lookup by name and the fields by kind, both read for every
     // fetched record; invalidated whenever fields_ changes.

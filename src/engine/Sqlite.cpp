@@ -228,6 +228,7 @@ SqlConnection::SqlConnection(const QString &path, Mode mode, const QString &vfs)
 
 SqlConnection::~SqlConnection()
 {
+    kept_.clear();   // finalized first: a statement left open would keep the file open
     if (db_)
         sqlite3_close_v2(db_);
 }
@@ -261,6 +262,34 @@ void SqlConnection::fail(int rc, const QString &context) const
     if (primary == SQLITE_IOERR || primary == SQLITE_FULL)
         throw EngineError(QString("%1 (%2)").arg(msg, path_), EngineError::DiskFailure, path_);
     throw EngineError(QString("%1 (%2)").arg(msg, path_));
+}
+
+PreparedStatement SqlConnection::prepared(const QString &sql)
+{
+    auto it = kept_.find(sql);
+    if (it == kept_.end())
+        return PreparedStatement(*this, sql, std::make_unique<SqlStatement>(*this, sql));
+    std::unique_ptr<SqlStatement> statement = std::move(it->second);
+    kept_.erase(it);
+    return PreparedStatement(*this, sql, std::move(statement));
+}
+
+void SqlConnection::keep(const QString &sql, std::unique_ptr<SqlStatement> statement)
+{
+    // A handful of texts is all any caller runs repeatedly; texts built
+    // from a varying number of values must not pile up.
+    constexpr size_t kKeptLimit = 48;
+    if (kept_.size() >= kKeptLimit && !kept_.count(sql))
+        kept_.erase(kept_.begin());
+    kept_.try_emplace(sql, std::move(statement));
+}
+
+PreparedStatement::~PreparedStatement()
+{
+    if (!stmt_)
+        return;
+    stmt_->reset();
+    conn_->keep(sql_, std::move(stmt_));
 }
 
 SqlStatement::SqlStatement(SqlConnection &connection, const QString &sql) : conn_(connection), sql_(sql)

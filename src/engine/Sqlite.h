@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 // Name of the collation of case-insensitive indexes: folds letter case and
 // Portuguese accents ("Álvaro" = "alvaro").
@@ -17,6 +18,7 @@ inline constexpr const char *kFoldCollation = "VYMARCI";
 QString foldForCompare(const QString &text);
 
 class SqlStatement;
+class PreparedStatement;
 
 class SqlConnection {
 public:
@@ -36,10 +38,19 @@ public:
     std::function<void()> onDamage;
     qint64 lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
     int changes() const { return sqlite3_changes(db_); }
+    // A statement of this connection prepared once and kept for the next run
+    // of the same text: key searches, look-ups and listings run the same few
+    // texts for every record, and preparing costs more than a short run.
+    // Borrowed while the handle lives; a text already borrowed (a nested run)
+    // is prepared anew.
+    PreparedStatement prepared(const QString &sql);
 
 private:
+    friend class PreparedStatement;
+    void keep(const QString &sql, std::unique_ptr<SqlStatement> statement);
     sqlite3 *db_ = nullptr;
     QString path_;
+    std::unordered_map<QString, std::unique_ptr<SqlStatement>> kept_;
 };
 
 class SqlStatement {
@@ -73,6 +84,24 @@ private:
     SqlConnection &conn_;
     sqlite3_stmt *stmt_ = nullptr;
     QString sql_;
+};
+
+// A statement borrowed from its connection (SqlConnection::prepared), reset
+// and given back when the handle goes out of scope.
+class PreparedStatement {
+public:
+    PreparedStatement(SqlConnection &connection, QString sql, std::unique_ptr<SqlStatement> statement)
+        : conn_(&connection), sql_(std::move(sql)), stmt_(std::move(statement)) {}
+    ~PreparedStatement();
+    PreparedStatement(PreparedStatement &&) = default;
+    PreparedStatement &operator=(PreparedStatement &&) = delete;
+    SqlStatement &operator*() const { return *stmt_; }
+    SqlStatement *operator->() const { return stmt_.get(); }
+
+private:
+    SqlConnection *conn_;
+    QString sql_;
+    std::unique_ptr<SqlStatement> stmt_;
 };
 
 // Storage form of dates and date-times inside the files.

@@ -86,7 +86,16 @@ void tbFuncionarioPostError(Cursor &, const EngineError &, DataAction &action)
 
 void tbFuncionarioFilterRecord(TDmCadastro &dm, Cursor &dataSet, bool &accept)
 {
-    accept = employeeVisible(dataSet["Nome"].asString(), dataSet["DtRescisao"].asDate(), dm.nomeProcura,
+    // Runs for every row of every listing of the list: its two fields are
+    // found by name once per field set.
+    static quint64 fieldSet = 0;
+    static const Field *nome = nullptr, *rescisao = nullptr;
+    if (dataSet.fieldSetId() != fieldSet) {
+        nome = &dataSet[QStringLiteral("Nome")];
+        rescisao = &dataSet[QStringLiteral("DtRescisao")];
+        fieldSet = dataSet.fieldSetId();
+    }
+    accept = employeeVisible(nome->asString(), rescisao->asDate(), dm.nomeProcura,
                              configuracao().cbExibirDemitidos_Checked, periodStart());
 }
 

@@ -995,3 +995,82 @@ TEST_F(CursorTest, FilterCallbackReadsItsFieldsAndNarrowingKeepsTheWideListing)
     f.refresh();
     EXPECT_EQ(calls, 12);
 }
+
+TEST_F(CursorTest, OpenOrderedAnewByItsHandlerStaysOnTheRecordItStartedOn)
+{
+    addCargo(3, "banana");
+    addCargo(1, "Cereja");
+    addCargo(2, "abacate");
+    addCargo(4, "Damasco");
+    struct Case {
+        const char *what;
+        bool reorders;   // the handler orders the view by description
+        QList<int> view;
+    };
+    const Case cases[] = {{"handler orders anew", true, {3, 1, 4}}, {"handler leaves the order", false, {1, 3, 4}}};
+    for (const Case &k : cases) {
+        Cursor c(db, "c", "Cargo");
+        int calls = 0;
+        c.OnFilterRecord = [&](Cursor &r, bool &accept) {
+            ++calls;
+            accept = r["CodCargo"].asInteger() != 2;
+        };
+        c.setFilterFields("CodCargo");
+        c.setFiltered(true);
+        int seenInHandler = -1;
+        c.AfterOpen = [&](Cursor &r) {
+            seenInHandler = r["CodCargo"].asInteger();
+            if (k.reorders)
+                r.setIndexName("inDesc");
+        };
+        c.open();
+        EXPECT_EQ(seenInHandler, 1) << k.what;
+        // Opened in badge order, the view starts on its first record wherever the handler's order puts it.
+        EXPECT_EQ(c["CodCargo"].asInteger(), 1) << k.what;
+        EXPECT_EQ(c.recNo(), k.reorders ? 2 : 1) << k.what;
+        EXPECT_EQ(c.recordCount(), 3) << k.what;
+        EXPECT_LE(calls, 4 + 1) << k.what << ": the rows were filtered twice";
+        EXPECT_EQ(column(c, "CodCargo"), k.view) << k.what;
+    }
+}
+
+TEST_F(CursorTest, LookupOnTheProgramsConnectionFollowsEveryWrite)
+{
+    db.setExclusiveLocking(true);
+    addCargo(1, "Gerente");
+    Cursor cargos(db, "tbCargo", "Cargo");
+    Cursor f(db, "tbFuncionario", "Funcionario");
+    f.addField("Cracha");
+    f.addField("CodCargo");
+    f.addLookupField("DescCargo", FieldType::String, 30, "CodCargo", &cargos, "CodCargo", "DescCargo");
+    f.open();
+    f.append();
+    f["Cracha"].setAsFloat(5);
+    f["CodCargo"].setAsFloat(1);
+    f.post();
+    EXPECT_EQ(f["DescCargo"].asString(), "Gerente");
+
+    Cursor other(db, "other", "Cargo");   // a write through another cursor
+    other.open();
+    other.edit();
+    other["DescCargo"].setAsString("Diretor");
+    other.post();
+    f.refresh();
+    EXPECT_EQ(f["DescCargo"].asString(), "Diretor");
+
+    db.execSql("update Cargo set DescCargo = 'Sócio' where CodCargo = 1");   // a statement
+    f.refresh();
+    EXPECT_EQ(f["DescCargo"].asString(), QString::fromUtf8("Sócio"));
+
+    {
+        BatchScope batch(db);   // a write rolled back
+        other.refresh();
+        other.edit();
+        other["DescCargo"].setAsString("Estagiário");
+        other.post();
+        f.refresh();
+        EXPECT_EQ(f["DescCargo"].asString(), QString::fromUtf8("Estagiário"));
+    }
+    f.refresh();
+    EXPECT_EQ(f["DescCargo"].asString(), QString::fromUtf8("Sócio"));
+}

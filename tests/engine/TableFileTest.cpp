@@ -310,3 +310,38 @@ TEST(TableFileTest, SalvageFoldsTheLogOfAKilledRun)
         EXPECT_EQ(s.int64(0), tc.rowsAfter);
     }
 }
+
+TEST(TableFileTest, KeptStatementsServeNestedRuns)
+{
+    TempFolder tmp;
+    const QString path = tmp.file("Pessoa.DAT");
+    TableFile::create(path, pessoa());
+    fill(path);
+    const QString byCode = "SELECT Nome FROM Pessoa WHERE Codigo >= ? ORDER BY Codigo";
+    {
+        SqlConnection c(path, SqlConnection::Mode::ReadWrite);
+        QStringList seen;
+        {
+            PreparedStatement outer = c.prepared(byCode);
+            outer->bind(1, 1);
+            ASSERT_TRUE(outer->step());
+            seen << outer->text(0);
+            {
+                // The same text while the first run is still on its first row.
+                PreparedStatement inner = c.prepared(byCode);
+                inner->bind(1, 3);
+                ASSERT_TRUE(inner->step());
+                seen << inner->text(0);
+                EXPECT_FALSE(inner->step());
+            }
+            ASSERT_TRUE(outer->step());
+            seen << outer->text(0);
+        }
+        // Taken again from the connection: reset, its values bound afresh.
+        PreparedStatement again = c.prepared(byCode);
+        again->bind(1, 2);
+        ASSERT_TRUE(again->step());
+        seen << again->text(0);
+        EXPECT_EQ(seen, QStringList({QString::fromUtf8("Álvaro"), "alvaro", "Bia", "Bia"}));
+    }
+}

@@ -250,15 +250,19 @@ void generate(const FolderSpec &f)
 
 // ---------------------------------------------------------------- a sync-counting file layer
 
-int g_syncs = 0;          // every data sync
-int g_logSyncs = 0;       // the syncs of write-ahead logs (the commits); the others are checkpoints
-int g_logHeaderSyncs = 0; // of those, the sync of a log's new header when it starts again after a checkpoint
+// The syncs of a write-ahead log are told apart by what was written to it
+// since its last sync: frames (a commit), only the header (the log starting
+// again after a checkpoint), or nothing (a checkpoint making sure of the log
+// before copying it into the table file).
+int g_syncs = 0;            // every data sync
+int g_commitSyncs = 0;      // log syncs after frames were written: the commits
+int g_otherLogSyncs = 0;    // log syncs of the checkpoints (a new header, or nothing new)
 
 struct CountingFile {
     sqlite3_file base;
     sqlite3_file *real;
     bool log;
-    bool headerWritten;   // a log whose header was written since its last sync
+    bool framesWritten;   // a log written past its header since its last sync
 };
 sqlite3_vfs *realVfs() { return sqlite3_vfs_find(nullptr); }
 sqlite3_file *realOf(sqlite3_file *f) { return reinterpret_cast<CountingFile *>(f)->real; }
@@ -285,19 +289,18 @@ void ShmBarrier(sqlite3_file *f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); 
 int Write(sqlite3_file *f, const void *b, int n, sqlite3_int64 o)
 {
     auto *cf = reinterpret_cast<CountingFile *>(f);
-    // SQLite writes a log's header at offset 0 when the log starts again
-    // after a checkpoint, and syncs it before the first commit's frames.
-    if (cf->log && o == 0)
-        cf->headerWritten = true;
+    // A log's header is its first 32 bytes; frames follow it.
+    if (cf->log && o > 0)
+        cf->framesWritten = true;
     return realOf(f)->pMethods->xWrite(realOf(f), b, n, o);
 }
 int Sync(sqlite3_file *f, int flags)
 {
     auto *cf = reinterpret_cast<CountingFile *>(f);
     ++g_syncs;
-    g_logSyncs += cf->log;
-    g_logHeaderSyncs += cf->log && cf->headerWritten;
-    cf->headerWritten = false;
+    if (cf->log)
+        ++(cf->framesWritten ? g_commitSyncs : g_otherLogSyncs);
+    cf->framesWritten = false;
     return realOf(f)->pMethods->xSync(realOf(f), flags);
 }
 const sqlite3_io_methods kCountingIo = {3,     Close,       Read,    Write,      Truncate, Sync,
@@ -319,7 +322,7 @@ void registerCountingVfs()
             cf->real = reinterpret_cast<sqlite3_file *>(cf + 1);
             cf->real->pMethods = nullptr;
             cf->log = flags & SQLITE_OPEN_WAL;
-            cf->headerWritten = false;
+            cf->framesWritten = false;
             const int rc = realVfs()->xOpen(realVfs(), name, cf->real, flags, out);
             cf->base.pMethods = cf->real->pMethods ? &kCountingIo : nullptr;
             return rc;
@@ -551,7 +554,7 @@ void batchCalculation()
 
     double program = 1e30;
     double syncsPerCommit = 0, logSyncsPerCommit = 0;
-    int logSyncs = 0, headerSyncs = 0;
+    int commitSyncs = 0, otherLogSyncs = 0;
     {
         Session s(work, kCountingVfs);
         for (int run = 0; run < 3; ++run) {
@@ -559,22 +562,21 @@ void batchCalculation()
             CalculationRequest request;
             request.interactive = false;
             request.selecionados = true;
-            g_syncs = g_logSyncs = g_logHeaderSyncs = 0;
+            g_syncs = g_commitSyncs = g_otherLogSyncs = 0;
             const auto t0 = Clock::now();
             if (!CalculaTotalizadores(*s.ponto, request, nullptr))
                 die("the batch calculation failed");
             program = std::min(program, secondsSince(t0));
             syncsPerCommit = double(g_syncs) / kSmall.employees;
-            // A log's header sync belongs to the checkpoint before it, not to a commit.
-            logSyncsPerCommit = double(g_logSyncs - g_logHeaderSyncs) / kSmall.employees;
-            logSyncs = g_logSyncs;
-            headerSyncs = g_logHeaderSyncs;
+            logSyncsPerCommit = double(g_commitSyncs) / kSmall.employees;
+            commitSyncs = g_commitSyncs;
+            otherLogSyncs = g_otherLogSyncs;
         }
     }
     // The bare run: the same rows read and updated, one transaction per
     // employee, through the same journal (write-ahead log, exclusive, FULL).
     double bare = 1e30;
-    int bareLogSyncs = 0, bareHeaderSyncs = 0;
+    int bareCommitSyncs = 0, bareOtherLogSyncs = 0;
     for (int run = 0; run < 3; ++run) {
         SqlConnection c(work + "Tabelas/Ponto.DAT", SqlConnection::Mode::ReadWrite, kCountingVfs);
         c.exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL");
@@ -583,7 +585,7 @@ void batchCalculation()
                              " FROM Ponto WHERE Cracha = ? AND DtPonto BETWEEN ? AND ? ORDER BY DtPonto");
         SqlStatement write(c, "UPDATE Ponto SET CodTotalizador1 = ?, CodTotalizador2 = ?, CodTotalizador3 = ?,"
                               " CodTotalizador4 = ?, ValorTotalizador1 = ? WHERE rowid = ?");
-        g_syncs = g_logSyncs = g_logHeaderSyncs = 0;
+        g_syncs = g_commitSyncs = g_otherLogSyncs = 0;
         const auto t0 = Clock::now();
         for (int e = 1; e <= kSmall.employees; ++e) {
             c.exec("BEGIN");
@@ -607,17 +609,17 @@ void batchCalculation()
             c.exec("COMMIT");
         }
         bare = std::min(bare, secondsSince(t0));
-        bareLogSyncs = g_logSyncs;
-        bareHeaderSyncs = g_logHeaderSyncs;
+        bareCommitSyncs = g_commitSyncs;
+        bareOtherLogSyncs = g_otherLogSyncs;
     }
     line("batch calculation, 1,000 x 31", program * 1000, "ms", bare * 1000,
          "bare read + update, same journal, per employee", 1.5);
-    line("batch calculation: log syncs per employee commit", logSyncsPerCommit, "  ", 1.0, "the limit", 1.0);
+    line("batch calculation: commit syncs per employee commit", logSyncsPerCommit, "  ", 1.0, "the limit", 1.0);
     std::printf("%-58s %9.2f    (checkpoints included)\n", "batch calculation: all data syncs per employee commit",
                 syncsPerCommit);
-    std::printf("%-58s %9d    (%d of them a log's header after a checkpoint; bare run: %d and %d)\n",
-                "batch calculation: log syncs, 1,000 employee commits", logSyncs, headerSyncs, bareLogSyncs,
-                bareHeaderSyncs);
+    std::printf("%-58s %9d    (and %d log syncs of checkpoints; bare run: %d and %d)\n",
+                "batch calculation: commit syncs of the logs, 1,000 employees", commitSyncs, otherLogSyncs,
+                bareCommitSyncs, bareOtherLogSyncs);
 }
 
 QString importFile()

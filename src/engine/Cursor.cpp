@@ -1177,7 +1177,7 @@ QVariant Cursor::lookup(const QString &keyFields, const QVariantList &values, co
         }
         memoKey = cacheKey;
         for (const QVariant &v : values)
-            memoKey += QChar(0x1f) + v.toString();
+            memoKey += QChar(0x1f) + (isNullValue(v) ? QString(QChar(0x1e)) : v.toString());
         if (auto found = lookupMemo_.find(memoKey); found != lookupMemo_.end())
             return found->second;
     }

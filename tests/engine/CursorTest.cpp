@@ -35,6 +35,14 @@ protected:
         c.post();
     }
 
+    // An employee cursor showing the description of its job title.
+    static void declareJobTitleLookup(Cursor &employees, Cursor &cargos)
+    {
+        employees.addField("Cracha");
+        employees.addField("CodCargo");
+        employees.addLookupField("DescCargo", FieldType::String, 30, "CodCargo", &cargos, "CodCargo", "DescCargo");
+    }
+
     static QList<int> column(Cursor &c, const QString &field)
     {
         QList<int> out;
@@ -441,9 +449,7 @@ TEST_F(CursorTest, LookupAndCalculatedFields)
     addCargo(1, "Gerente");
     Cursor cargos(db, "tbCargo", "Cargo");
     Cursor f(db, "tbFuncionario", "Funcionario");
-    f.addField("Cracha");
-    f.addField("CodCargo");
-    f.addLookupField("DescCargo", FieldType::String, 30, "CodCargo", &cargos, "CodCargo", "DescCargo");
+    declareJobTitleLookup(f, cargos);
     f.addCalcField("CodigoCracha", FieldType::String, 11);
     int calcCalls = 0;
     f.OnCalcFields = [&](Cursor &c) {
@@ -1040,9 +1046,7 @@ TEST_F(CursorTest, LookupOnTheProgramsConnectionFollowsEveryWrite)
     addCargo(1, "Gerente");
     Cursor cargos(db, "tbCargo", "Cargo");
     Cursor f(db, "tbFuncionario", "Funcionario");
-    f.addField("Cracha");
-    f.addField("CodCargo");
-    f.addLookupField("DescCargo", FieldType::String, 30, "CodCargo", &cargos, "CodCargo", "DescCargo");
+    declareJobTitleLookup(f, cargos);
     f.open();
     f.append();
     f["Cracha"].setAsFloat(5);

@@ -9,6 +9,7 @@
 #include "support/AfdBuilder.h"
 #include "support/DataFixture.h"
 #include "support/ScriptedMessageService.h"
+#include "support/StoredDay.h"
 #include "support/TotalsRow.h"
 #include "time/clocktime.h"
 
@@ -94,23 +95,8 @@ struct CollectionWorld {
         return ImportaArquivosAfd(*ponto, *store, paths, options);
     }
 
-    // The punches of a stored day as "hh:mm" separated by blanks, empty
-    // slots as "--" (trailing ones left out); "no record" when there is none.
-    QString day(double cracha, const QDate &d)
-    {
-        Cursor c(data.dm().dbCadastro, "tbTesteDia", "Ponto");
-        c.open();
-        if (!c.locate("Cracha;DtPonto", {cracha, d}))
-            return "no record";
-        QStringList out;
-        for (int n = 1; n <= 6; ++n) {
-            Field &h = TDmPonto::HoraPonto(c, n);
-            out << (h.isNull() ? QString("--") : ClockText(h.asFloat()));
-        }
-        while (!out.isEmpty() && out.last() == "--")
-            out.removeLast();
-        return out.join(' ');
-    }
+    // The punches of a stored day (see StoredDayPunches).
+    QString day(double cracha, const QDate &d) { return StoredDayPunches(data.dm().dbCadastro, cracha, d); }
 
     // Types into a stored day, as the punch editing would.
     void typeDay(double cracha, const QDate &d, const QStringList &punches)

@@ -8,6 +8,7 @@
 #include "support/AfdBuilder.h"
 #include "support/DataFixture.h"
 #include "support/ScriptedMessageService.h"
+#include "support/StoredDay.h"
 #include "support/TotalsRow.h"
 #include "support/WindowTesting.h"
 
@@ -80,18 +81,7 @@ struct World {
         return path;
     }
 
-    QString day(double cracha, const QDate &d)
-    {
-        Cursor c(data.dm().dbCadastro, "tbTesteDia", "Ponto");
-        c.open();
-        if (!c.locate("Cracha;DtPonto", {cracha, d}))
-            return "no record";
-        QStringList out;
-        for (int n = 1; n <= 6; ++n)
-            if (!TDmPonto::HoraPonto(c, n).isNull())
-                out << ClockText(TDmPonto::HoraPonto(c, n).asFloat());
-        return out.join(' ');
-    }
+    QString day(double cracha, const QDate &d) { return StoredDayPunches(data.dm().dbCadastro, cracha, d); }
 };
 
 } // namespace

@@ -199,16 +199,31 @@ qint64 bareImport(const QString &folder)
     ponto.exec("BEGIN");
     SqlStatement update(ponto, "UPDATE Ponto SET HoraPonto1 = ?, HoraPonto2 = ?, HoraPonto3 = ?, HoraPonto4 = ?"
                                " WHERE Cracha = ? AND DtPonto = ?");
+    // The date bound as the table stores it (a day number): bound as a
+    // text it would match no record and the run would update nothing.
+    int updated = 0;
     for (const auto &[key, times] : days) {
         update.reset();
         for (int i = 0; i < 4; ++i)
             update.bind(i + 1, times[size_t(i)]);
         update.bind(5, key.first);
-        update.bind(6, dateToStorage(key.second));
+        update.bind(6, key.second);
         update.step();
+        updated += ponto.changes();
     }
     ponto.exec("COMMIT");
+    if (updated != kEmployees * kDays)
+        die(QString("the bare run updated %1 day records instead of %2").arg(updated).arg(kEmployees * kDays));
     return t.elapsed();
+}
+
+// Day records holding four punches: both runs must have written every day.
+int daysWithFourPunches(const QString &folder)
+{
+    SqlConnection ponto(folder + "Ponto.DAT", SqlConnection::Mode::ReadOnly);
+    SqlStatement count(ponto, "SELECT count(*) FROM Ponto WHERE HoraPonto4 IS NOT NULL AND HoraPonto5 IS NULL");
+    count.step();
+    return int(count.int64(0));
 }
 
 } // namespace
@@ -222,7 +237,8 @@ int main(int argc, char **argv)
         die("cannot write the settings file");
     ini.close();
 
-    const qint64 bare = bareImport(freshCopy("bare"));
+    const QString bareFolder = freshCopy("bare");
+    const qint64 bare = bareImport(bareFolder);
     const QString folder = freshCopy("work");
     const QStringList args = {"--ini", ini.fileName(), "--data", folder, "--today", "03/11/2025", "afd", "import",
                               kRoot + "afd.txt", "--no-calc"};
@@ -230,6 +246,9 @@ int main(int argc, char **argv)
     const Run second = runCli(args);
     if (first.exitCode != 0 || second.exitCode != 0)
         die(QString("the import ended with %1 / %2").arg(first.exitCode).arg(second.exitCode));
+    for (const QString &f : {bareFolder, folder})
+        if (daysWithFourPunches(f) != kEmployees * kDays)
+            die(QString("%1 holds %2 days of four punches").arg(f).arg(daysWithFourPunches(f)));
 
     std::printf("AFD file of %d employees x %d days x 4 punches (%d punch lines)\n", kEmployees, kDays,
                 kEmployees * kDays * 4);

@@ -11,6 +11,13 @@
 // the engine's connection (rollback journal, full syncs). Rows of Registro
 // are only ever inserted. The key (Rep, Empregador, NSR) is indexed without
 // uniqueness because a conflicting record is kept beside the first one.
+//
+// A file lists its records in NSR order, so inside a transaction the keys
+// already stored are read a window of NSRs at a time (one range read of the
+// index) rather than one look-up per record; the window learns each record
+// stored through it and is forgotten when the transaction ends, so it never
+// outlives the snapshot it was read from. Values are bound straight to the
+// prepared statements: a file holds hundreds of thousands of records.
 
 namespace {
 
@@ -78,29 +85,99 @@ const char *kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS RegistroNome ON Registro (TipoIdentificador, Identificador) WHERE Tipo = 5",
 };
 
-// "yyyy-MM-ddThh:mm:ss" written and read by hand: Qt's formatting and
-// parsing of local date-times consult the system's time zone on every call,
-// which a file of a hundred thousand punches feels.
+// NSRs of one REP and employer whose stored keys are read in one pass.
+constexpr qint64 kKeyWindow = 10000;
+
+// Dates and date-times written and read by hand, "yyyy-MM-dd" and
+// "yyyy-MM-ddThh:mm:ss": Qt's formatting and parsing of local date-times
+// consult the system's time zone on every call, and each of its date parts
+// converts the day number again, which a file of a hundred thousand punches
+// feels.
+void putDigits(QChar *out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        out[i] = QChar(char16_t(u'0' + value % 10));
+}
+
+QString isoDate(const QDate &d)
+{
+    if (!d.isValid())
+        return {};
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return d.toString(Qt::ISODate);
+    QString text(10, u'-');
+    putDigits(text.data(), year, 4);
+    putDigits(text.data() + 5, month, 2);
+    putDigits(text.data() + 8, day, 2);
+    return text;
+}
+
 QString isoDateTime(const QDateTime &dt)
 {
     if (!dt.isValid())
         return {};
     const QDate d = dt.date();
     const QTime t = dt.time();
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
-                  t.minute(), t.second());
-    return QString::fromLatin1(text);
+    QString text = isoDate(d);
+    if (text.size() != 10) {
+        char wide[40];
+        std::snprintf(wide, sizeof wide, "%04d-%02d-%02dT%02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
+                      t.minute(), t.second());
+        return QString::fromLatin1(wide);
+    }
+    text.resize(19);
+    QChar *out = text.data();
+    out[10] = u'T';
+    putDigits(out + 11, t.hour(), 2);
+    out[13] = u':';
+    putDigits(out + 14, t.minute(), 2);
+    out[16] = u':';
+    putDigits(out + 17, t.second(), 2);
+    return text;
 }
 
 // Wall clock as written; readers use its date and time, never an instant.
-QDateTime fromIso(const QString &s)
+QDateTime fromIso(const unsigned char *s, int size)
 {
-    if (s.size() != 19)
+    if (size != 19)
         return {};
-    const auto number = [&](int pos, int len) { return QStringView(s).mid(pos, len).toInt(); };
+    const auto number = [&](int pos, int len) {
+        int n = 0;
+        for (int i = pos; i < pos + len; ++i) {
+            if (s[i] < '0' || s[i] > '9')
+                return -1;
+            n = n * 10 + (s[i] - '0');
+        }
+        return n;
+    };
     return QDateTime(QDate(number(0, 4), number(5, 2), number(8, 2)), QTime(number(11, 2), number(14, 2), number(17, 2)),
                      Qt::UTC);
+}
+
+QDateTime fromIso(const QString &s)
+{
+    const QByteArray latin = s.toLatin1();
+    return fromIso(reinterpret_cast<const unsigned char *>(latin.constData()), int(latin.size()));
+}
+
+// Texts are bound without a copy: every run of a statement rebinds each of
+// its parameters after the reset (which clears the bindings), and the bytes
+// outlive the step.
+void bindText(SqlStatement &s, int i, const QByteArray &utf8)
+{
+    sqlite3_bind_text(s.handle(), i, utf8.isNull() ? "" : utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+}
+
+void bindBlob(SqlStatement &s, int i, const QByteArray &bytes)
+{
+    sqlite3_bind_blob(s.handle(), i, bytes.isNull() ? "" : bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+}
+
+void bindInt(SqlStatement &s, int i, qint64 value)
+{
+    sqlite3_bind_int64(s.handle(), i, value);
 }
 
 } // namespace
@@ -151,6 +228,7 @@ ColetasStore::ColetasStore(const QString &dataFolder) : folder_(QDir(dataFolder)
 ColetasStore::~ColetasStore()
 {
     findKey_.reset();
+    readWindow_.reset();
     insertRecord_.reset();
     insertDestination_.reset();
     db_.reset();
@@ -237,40 +315,50 @@ void ColetasStore::repair()
     }
 }
 
-void ColetasStore::begin()
-{
-    db_->exec(QStringLiteral("BEGIN"));
-}
-
-void ColetasStore::commit()
-{
-    db_->exec(QStringLiteral("COMMIT"));
-}
-
-void ColetasStore::rollback()
-{
-    sqlite3_exec(db_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
 // What must be equal for a record read again to be the same record. The name
 // of a type 5 record is left out: a file re-saved with its accents lost
 // still holds the same records.
 namespace {
 // The signature of a record whose date-time is already written out (built by
 // hand: it is made for every record read).
+void appendNumber(QString &s, qint64 n)
+{
+    if (n >= 0 && n < 10)
+        s += QChar(char16_t(u'0' + n));
+    else
+        s += QString::number(n);
+}
+
 QString signatureOf(const AfdRecord &r, const QString &dateTime)
 {
     QString s;
-    s.reserve(64);
-    s += QString::number(r.tipo) + QLatin1Char('|') + dateTime + QLatin1Char('|');
+    s.reserve(16 + dateTime.size() + r.identificador.size());
+    appendNumber(s, r.tipo);
+    s += u'|';
+    s += dateTime;
+    s += u'|';
     if (r.temFuso)
         s += QString::number(r.fusoMinutos);
-    s += QLatin1Char('|') + QString::number(int(r.tipoIdentificador)) + QLatin1Char('|') + r.identificador + QLatin1Char('|');
+    s += u'|';
+    appendNumber(s, int(r.tipoIdentificador));
+    s += u'|';
+    s += r.identificador;
+    s += u'|';
     if (!r.operacao.isNull())
         s += r.operacao;
     return s;
 }
 } // namespace
+
+const QByteArray &ColetasStore::Utf8Memo::of(const QString &text)
+{
+    if (!held_ || text != text_) {
+        text_ = text;
+        utf8_ = text.toUtf8();
+        held_ = true;
+    }
+    return utf8_;
+}
 
 QString ColetasStore::signature(const AfdRecord &r)
 {
@@ -282,8 +370,78 @@ ColetasStore::AddResult ColetasStore::compare(const AfdRecord &record, const QSt
     return compare(record, rep, signature(record));
 }
 
+void ColetasStore::begin()
+{
+    forgetKeys();
+    db_->exec(QStringLiteral("BEGIN"));
+}
+
+void ColetasStore::commit()
+{
+    forgetKeys();
+    db_->exec(QStringLiteral("COMMIT"));
+}
+
+void ColetasStore::rollback()
+{
+    forgetKeys();
+    sqlite3_exec(db_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void ColetasStore::forgetKeys()
+{
+    window_.signatures.clear();
+    window_.to = window_.from - 1;
+}
+
+const ColetasStore::KeyWindow &ColetasStore::keysAround(const QString &rep, const QString &empregador, qint64 nsr)
+{
+    KeyWindow &w = window_;
+    if (w.from <= nsr && nsr <= w.to && w.empregador == empregador && w.rep == rep)
+        return w;
+    forgetKeys();
+    if (!readWindow_)
+        readWindow_ = std::make_unique<SqlStatement>(
+            *db_, QStringLiteral("SELECT NSR, Assinatura FROM Registro WHERE Rep = ? AND Empregador = ? "
+                                 "AND NSR BETWEEN ? AND ?"));
+    SqlStatement &q = *readWindow_;
+    q.reset();
+    const QByteArray repText = rep.toUtf8(), employerText = empregador.toUtf8();
+    bindText(q, 1, repText);
+    bindText(q, 2, employerText);
+    bindInt(q, 3, nsr);
+    bindInt(q, 4, nsr + kKeyWindow - 1);
+    try {
+        while (q.step())
+            w.signatures.emplace(q.int64(0), q.text(1));
+    } catch (...) {
+        forgetKeys();
+        q.reset();
+        throw;
+    }
+    q.reset();
+    w.rep = rep;
+    w.empregador = empregador;
+    w.from = nsr;
+    w.to = nsr + kKeyWindow - 1;
+    return w;
+}
+
 ColetasStore::AddResult ColetasStore::compare(const AfdRecord &record, const QString &rep, const QString &mine)
 {
+    if (!sqlite3_get_autocommit(db_->handle())) {
+        const auto &stored = keysAround(rep, record.empregador, record.nsr).signatures;
+        const auto [from, to] = stored.equal_range(record.nsr);
+        if (from == to)
+            return AddResult::Nova;
+        for (auto it = from; it != to; ++it)
+            if (it->second == mine)
+                return AddResult::JaImportada;
+        return AddResult::Conflito;
+    }
+    // Outside a transaction another program may store records between two
+    // look-ups: each asks the file.
+    forgetKeys();
     if (!findKey_)
         findKey_ = std::make_unique<SqlStatement>(
             *db_, QStringLiteral("SELECT Assinatura FROM Registro WHERE Rep = ? AND Empregador = ? AND NSR = ?"));
@@ -319,28 +477,37 @@ ColetasStore::AddResult ColetasStore::add(const AfdRecord &r, const QString &rep
                                  "Conflito, Assinatura, Texto) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
     SqlStatement &s = *insertRecord_;
     s.reset();
-    s.bind(1, rep);
-    s.bind(2, r.empregador);
-    s.bind(3, r.nsr);
-    s.bind(4, r.tipo);
-    s.bind(5, afdVariantName(r.variante));
-    s.bind(6, dateTime);
+    const QByteArray dateTimeText = dateTime.toUtf8(), idText = r.identificador.toUtf8(),
+                     operationText = r.operacao.isNull() ? QByteArray() : QString(r.operacao).toUtf8(),
+                     nameText = r.nome.toUtf8(), signatureText = sig.toUtf8();
+    if (importedAt != importedAt_ || importedAtText_.isNull()) {
+        importedAt_ = importedAt;
+        importedAtText_ = isoDateTime(importedAt).toUtf8();
+    }
+    bindText(s, 1, repText_.of(rep));
+    bindText(s, 2, employerText_.of(r.empregador));
+    bindInt(s, 3, r.nsr);
+    bindInt(s, 4, r.tipo);
+    bindText(s, 5, variantText_.of(afdVariantName(r.variante)));
+    bindText(s, 6, dateTimeText);
     if (r.temFuso)
-        s.bind(7, r.fusoMinutos);
+        bindInt(s, 7, r.fusoMinutos);
     else
         s.bindNull(7);
-    s.bind(8, int(r.tipoIdentificador));
-    s.bind(9, r.identificador);
-    s.bind(10, r.operacao.isNull() ? QString() : QString(r.operacao));
-    s.bind(11, r.nome);
-    s.bind(12, int(r.crc));
-    s.bind(13, sourceFile);
-    s.bind(14, r.linha);
-    s.bind(15, isoDateTime(importedAt));
-    s.bind(16, result == AddResult::Conflito ? 1 : 0);
-    s.bind(17, sig);
-    s.bind(18, r.texto);
+    bindInt(s, 8, int(r.tipoIdentificador));
+    bindText(s, 9, idText);
+    bindText(s, 10, operationText);
+    bindText(s, 11, nameText);
+    bindInt(s, 12, int(r.crc));
+    bindText(s, 13, fileText_.of(sourceFile));
+    bindInt(s, 14, r.linha);
+    bindText(s, 15, importedAtText_);
+    bindInt(s, 16, result == AddResult::Conflito ? 1 : 0);
+    bindText(s, 17, signatureText);
+    bindBlob(s, 18, r.texto);
     s.step();
+    if (!sqlite3_get_autocommit(db_->handle()))
+        window_.signatures.emplace(r.nsr, sig);
     const qint64 newId = db_->lastInsertRowId();
     if (id)
         *id = newId;
@@ -369,7 +536,7 @@ std::vector<StoredPunch> ColetasStore::punches()
     while (q.step()) {
         StoredPunch p;
         p.id = q.int64(0);
-        p.dataHora = fromIso(q.text(1));
+        p.dataHora = fromIso(sqlite3_column_text(q.handle(), 1), sqlite3_column_bytes(q.handle(), 1));
         p.tipoIdentificador = AfdIdKind(q.int64(2));
         p.identificador = q.text(3);
         p.crc = AfdCrcVerdict(q.int64(4));
@@ -396,20 +563,21 @@ void ColetasStore::setOutcomes(const std::vector<PunchOutcome> &outcomes)
                                         "WHERE Destino.Situacao <> 1"));
     for (const PunchOutcome &o : outcomes) {
         s.reset();
-        s.bind(1, int(o.destino));
+        bindInt(s, 1, int(o.destino));
         if (o.cracha > 0)
-            s.bind(2, o.cracha);
+            sqlite3_bind_double(s.handle(), 2, o.cracha);
         else
             s.bindNull(2);
+        const QByteArray day = o.dia.isValid() ? isoDate(o.dia).toLatin1() : QByteArray();
         if (o.dia.isValid())
-            s.bind(3, o.dia.toString(Qt::ISODate));
+            bindText(s, 3, day);
         else
             s.bindNull(3);
         if (o.slot > 0)
-            s.bind(4, o.slot);
+            bindInt(s, 4, o.slot);
         else
             s.bindNull(4);
-        s.bind(5, o.id);
+        bindInt(s, 5, o.id);
         s.step();
     }
 }

@@ -21,6 +21,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // Where a collected punch stands.
@@ -121,7 +122,28 @@ public:
     static QString signature(const AfdRecord &record);
 
 private:
+    // The signatures stored under NSRs [from, to] of one REP and employer,
+    // read in one pass inside a transaction.
+    struct KeyWindow {
+        QString rep, empregador;
+        qint64 from = 0, to = -1;                       // empty when to < from
+        std::unordered_multimap<qint64, QString> signatures;
+    };
+    // A text bound to record after record (the REP, the employer, the file):
+    // converted to UTF-8 again only when it changes.
+    class Utf8Memo {
+    public:
+        const QByteArray &of(const QString &text);
+
+    private:
+        bool held_ = false;
+        QString text_;
+        QByteArray utf8_;
+    };
+
     AddResult compare(const AfdRecord &record, const QString &rep, const QString &signature);
+    const KeyWindow &keysAround(const QString &rep, const QString &empregador, qint64 nsr);
+    void forgetKeys();
     void openOrCreate();
     void ensureSchema();
     void repair();
@@ -133,4 +155,9 @@ private:
     std::unique_ptr<SqlStatement> findKey_;
     std::unique_ptr<SqlStatement> insertRecord_;
     std::unique_ptr<SqlStatement> insertDestination_;
+    std::unique_ptr<SqlStatement> readWindow_;
+    KeyWindow window_;
+    Utf8Memo repText_, employerText_, variantText_, fileText_;
+    QDateTime importedAt_;
+    QByteArray importedAtText_;
 };

@@ -132,3 +132,35 @@ TEST(ColetasStoreTest, AStoreLeftUnderItsCheckingNameTakesItsRestingName)
     EXPECT_FALSE(QFile::exists(folder.file("Coletas.DAT")));
     EXPECT_EQ(s.recordCount(), 1);
 }
+
+// Inside a transaction the stored keys are read a run of NSRs at a time: a
+// record far from the others, an NSR going back, the same key twice in one
+// file, and a record rolled back are judged as one look-up each would judge them.
+TEST(ColetasStoreTest, KeysAreJudgedTheSameFarApartGoingBackAndAfterARollback)
+{
+    TempFolder folder;
+    AfdBuilder b;
+    ColetasStore s(folder.path());
+    const Read read = parse({b.header(), b.punch(2, "2025-10-01", "07:58", b.id(kCpf)),
+                             b.punch(50002, "2025-10-01", "12:02", b.id(kCpf)),
+                             b.punch(2, "2025-10-01", "13:00", b.id(kCpf)),
+                             b.punch(50002, "2025-10-01", "12:02", b.id(kCpf)),
+                             b.punch(3, "2025-10-01", "18:00", b.id(kCpf))});
+    ASSERT_EQ(read.records.size(), 5u);
+    EXPECT_EQ(store(s, read), (std::vector<R>{R::Nova, R::Nova, R::Conflito, R::JaImportada, R::Nova}));
+
+    // Stored and rolled back: nothing of it is remembered.
+    const Read later = parse({b.header(), b.punch(4, "2025-10-02", "07:58", b.id(kCpf))});
+    const QDateTime now(QDate(2025, 11, 3), QTime(9, 0));
+    s.begin();
+    EXPECT_EQ(s.add(later.records[0], later.rep, "afd.txt", now), R::Nova);
+    s.rollback();
+    s.begin();
+    EXPECT_EQ(s.add(later.records[0], later.rep, "afd.txt", now), R::Nova);
+    EXPECT_EQ(s.add(read.records[1], read.rep, "afd.txt", now), R::JaImportada);
+    s.commit();
+    // Outside a transaction each record asks the file.
+    EXPECT_EQ(s.add(later.records[0], later.rep, "afd.txt", now), R::JaImportada);
+    EXPECT_EQ(s.compare(read.records[2], read.rep), R::JaImportada);
+    EXPECT_EQ(s.recordCount(), 5);
+}

@@ -85,12 +85,19 @@ bool allDigits(const QString &s)
     return true;
 }
 
+// Read in place: every field of every line goes through here.
 bool numberAt(const QString &s, int from, int len, int &value)
 {
-    const QString part = s.mid(from, len);
-    if (part.size() != len || !allDigits(part))
+    if (from < 0 || len <= 0 || len > 9 || from + len > s.size())
         return false;
-    value = part.toInt();
+    int n = 0;
+    for (int i = from; i < from + len; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        n = n * 10 + (c - u'0');
+    }
+    value = n;
     return true;
 }
 

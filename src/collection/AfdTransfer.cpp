@@ -8,6 +8,7 @@
 #include "time/clocktime.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <map>
@@ -116,6 +117,15 @@ PunchOutcome outcomeOf(const StoredPunch &p, PunchDestination d, double cracha =
     return PunchOutcome{p.id, d, cracha, day, slot};
 }
 
+// The days are only written while this lives: evaluating each day the main
+// view fetches (and the period's totals) would be wasted.
+struct EvaluationDetached {
+    Cursor &days;
+    const Cursor::Event evaluation;
+    explicit EvaluationDetached(Cursor &c) : days(c), evaluation(c.OnCalcFields) { days.OnCalcFields = nullptr; }
+    ~EvaluationDetached() { days.OnCalcFields = evaluation; }
+};
+
 // Writes one employee's day groups into the day records through the main
 // view (loaded by AtualizaPeriodo, which creates the missing days), by the
 // slots rule. Returns the days changed.
@@ -125,23 +135,24 @@ std::vector<QDate> writeDays(TDmPonto &ponto, double cracha, std::map<QDate, std
 {
     std::vector<QDate> changed;
     Cursor &p = ponto.tbPonto;
-    const Cursor::Event evaluation = p.OnCalcFields;
-    // The days are only written here; evaluating each fetch would be wasted.
-    p.OnCalcFields = nullptr;
+    Field &dtPonto = p["DtPonto"];
+    std::array<Field *, 6> slotFields;
+    for (int n = 1; n <= 6; ++n)
+        slotFields[size_t(n - 1)] = &TDmPonto::HoraPonto(p, n);
     try {
         for (p.first(); !p.eof(); p.next()) {
-            const QDate day = p["DtPonto"].asDate();
+            const QDate day = dtPonto.asDate();
             const auto group = days.find(day);
             if (group == days.end())
                 continue;
             std::vector<Candidate> &punches = group->second;
             int lastFilled = 0;
             for (int n = 1; n <= 6; ++n)
-                if (!TDmPonto::HoraPonto(p, n).isNull())
+                if (!slotFields[size_t(n - 1)]->isNull())
                     lastFilled = n;
             bool fits = true;
             if (lastFilled > 0) {
-                const double stored = TDmPonto::HoraPonto(p, lastFilled).asFloat();
+                const double stored = slotFields[size_t(lastFilled - 1)]->asFloat();
                 qint64 storedWall = WallMinutes(day, int(std::lround(stored * kMinutesPerDay)));
                 if (storedWall < TurnoverOf(day, firstEntry))
                     storedWall += kMinutesPerDay;   // an early-morning time of a day that began the evening before
@@ -165,7 +176,7 @@ std::vector<QDate> writeDays(TDmPonto &ponto, double cracha, std::map<QDate, std
                 }
                 ++slot;
                 const QTime t = c.punch->dataHora.time();
-                TDmPonto::HoraPonto(p, slot).setAsFloat(ClockValue(t.hour(), t.minute()));
+                slotFields[size_t(slot - 1)]->setAsFloat(ClockValue(t.hour(), t.minute()));
                 outcomes.push_back(outcomeOf(*c.punch, PunchDestination::Transferida, cracha, day, slot));
                 ++summary.transferidas;
             }
@@ -179,10 +190,8 @@ std::vector<QDate> writeDays(TDmPonto &ponto, double cracha, std::map<QDate, std
     } catch (...) {
         if (p.state() == DataSetState::Edit)
             p.cancel();
-        p.OnCalcFields = evaluation;
         throw;
     }
-    p.OnCalcFields = evaluation;
     return changed;
 }
 
@@ -327,6 +336,7 @@ TransferSummary TransfereMarcacoes(TDmPonto &ponto, ColetasStore &store, const T
         const size_t end = std::min(plans.size(), i + kEmployeesPerCommit);
         {
             BatchScope batch(cadastro.dbCadastro);
+            const EvaluationDetached writing(ponto.tbPonto);
             for (size_t k = i; k < end; ++k) {
                 Plan &plan = plans[k];
                 const double cracha = plan.employee->cracha;

@@ -1,6 +1,8 @@
 #include "collection/ColetasStore.h"
 
 #include <QDir>
+#include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <QFile>
 #include <QFileInfo>
@@ -528,11 +530,18 @@ ColetasStore::AddResult ColetasStore::add(const AfdRecord &r, const QString &rep
 
 std::vector<StoredPunch> ColetasStore::punches()
 {
-    std::vector<StoredPunch> out;
+    // Read in row order and put in time order here: sorting the rows by
+    // their date-time texts in SQL costs more than reading them.
+    std::vector<StoredPunch> read;
+    struct Place {
+        qint64 seconds;                 // of the date-time as written; the earliest for none
+        size_t index;
+    };
+    std::vector<Place> order;
     SqlStatement q(*db_, QStringLiteral(
                              "SELECT r.Id, r.DataHora, r.TipoIdentificador, r.Identificador, r.Crc, "
                              "coalesce(d.Situacao, 0) FROM Registro r LEFT JOIN Destino d ON d.Registro = r.Id "
-                             "WHERE r.Tipo IN (3, 7) AND r.Conflito = 0 ORDER BY r.DataHora, r.Id"));
+                             "WHERE r.Tipo IN (3, 7) AND r.Conflito = 0 ORDER BY r.Id"));
     while (q.step()) {
         StoredPunch p;
         p.id = q.int64(0);
@@ -541,8 +550,18 @@ std::vector<StoredPunch> ColetasStore::punches()
         p.identificador = q.text(3);
         p.crc = AfdCrcVerdict(q.int64(4));
         p.destino = PunchDestination(q.int64(5));
-        out.push_back(std::move(p));
+        const qint64 seconds = p.dataHora.isValid()
+                                   ? p.dataHora.date().toJulianDay() * 86400 + p.dataHora.time().msecsSinceStartOfDay() / 1000
+                                   : std::numeric_limits<qint64>::min();
+        order.push_back({seconds, read.size()});
+        read.push_back(std::move(p));
     }
+    // Stable: punches of the same second stay in the order they were read.
+    std::stable_sort(order.begin(), order.end(), [](const Place &a, const Place &b) { return a.seconds < b.seconds; });
+    std::vector<StoredPunch> out;
+    out.reserve(read.size());
+    for (const Place &place : order)
+        out.push_back(std::move(read[place.index]));
     return out;
 }
 
@@ -561,7 +580,16 @@ void ColetasStore::setOutcomes(const std::vector<PunchOutcome> &outcomes)
                                         "ON CONFLICT (Registro) DO UPDATE SET Situacao = excluded.Situacao, "
                                         "Cracha = excluded.Cracha, Dia = excluded.Dia, Slot = excluded.Slot "
                                         "WHERE Destino.Situacao <> 1"));
-    for (const PunchOutcome &o : outcomes) {
+    // Written in the order of the punches' rows (a later outcome of the same
+    // punch still after an earlier one): near rows share their pages.
+    std::vector<const PunchOutcome *> inRowOrder;
+    inRowOrder.reserve(outcomes.size());
+    for (const PunchOutcome &o : outcomes)
+        inRowOrder.push_back(&o);
+    std::stable_sort(inRowOrder.begin(), inRowOrder.end(),
+                     [](const PunchOutcome *a, const PunchOutcome *b) { return a->id < b->id; });
+    for (const PunchOutcome *written : inRowOrder) {
+        const PunchOutcome &o = *written;
         s.reset();
         bindInt(s, 1, int(o.destino));
         if (o.cracha > 0)

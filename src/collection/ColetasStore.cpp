@@ -11,8 +11,11 @@
 // Method. The store is written in transactions of the caller's choosing (an
 // import commits per block of lines), each durable when committed, through
 // the engine's connection (rollback journal, full syncs). Rows of Registro
-// are only ever inserted. The key (Rep, Empregador, NSR) is indexed without
-// uniqueness because a conflicting record is kept beside the first one.
+// are only ever inserted. The key (Rep, Empregador, NSR) is looked up by its
+// NSR alone: an index of one integer costs each insert far less than one that
+// compares the REP's text first, and the few clocks of a company sharing an
+// NSR are told apart in their rows. It is not unique because a conflicting
+// record is kept beside the first one.
 //
 // A file lists its records in NSR order, so inside a transaction the keys
 // already stored are read a window of NSRs at a time (one range read of the
@@ -83,7 +86,8 @@ QString createTableSql(const StoreTable &t)
 // names of pending identifiers are looked up among the employee records
 // alone, and the situations are read by a scan (once per transfer).
 const char *kIndexes[] = {
-    "CREATE INDEX IF NOT EXISTS RegistroChave ON Registro (Rep, Empregador, NSR)",
+    "DROP INDEX IF EXISTS RegistroChave",   // the whole key, kept by older stores
+    "CREATE INDEX IF NOT EXISTS RegistroNsr ON Registro (NSR)",
     "CREATE INDEX IF NOT EXISTS RegistroNome ON Registro (TipoIdentificador, Identificador) WHERE Tipo = 5",
 };
 

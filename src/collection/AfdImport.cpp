@@ -9,9 +9,10 @@
 
 namespace {
 
-// Records stored between two commits: an interruption (cancel, a failure)
-// keeps every block committed before it.
-constexpr int kRecordsPerCommit = 20000;
+// Each file's records are stored in one transaction, committed when the file
+// has been read (or its reading cancelled): a failure or a kill loses only
+// the records of the file in progress, which the next import reads again,
+// and each commit's syncs are paid once per file.
 // Share of the progress bar the reading takes; the transfer takes the rest.
 constexpr int kReadingShare = 70;
 
@@ -73,7 +74,6 @@ AfdImportSummary ImportaArquivosAfd(TDmPonto &ponto, ColetasStore &store, const 
             continue;
         }
         AfdParser parser;
-        int uncommitted = 0;
         bool inTransaction = false;
         parser.onRecord = [&](const AfdRecord &r) {
             ++result.registros;
@@ -92,11 +92,6 @@ AfdImportSummary ImportaArquivosAfd(TDmPonto &ponto, ColetasStore &store, const 
                     inTransaction = true;
                 }
                 added = store.add(r, rep, path, importedAt);
-                if (++uncommitted >= kRecordsPerCommit) {
-                    store.commit();
-                    inTransaction = false;
-                    uncommitted = 0;
-                }
             }
             switch (added) {
             case ColetasStore::AddResult::Nova:

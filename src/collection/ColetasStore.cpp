@@ -9,7 +9,7 @@
 #include <map>
 
 // Method. The store is written in transactions of the caller's choosing (an
-// import commits per block of lines), each durable when committed, through
+// import commits once per file), each durable when committed, through
 // the engine's connection (rollback journal, full syncs). Rows of Registro
 // are only ever inserted. The key (Rep, Empregador, NSR) is looked up by its
 // NSR alone: an index of one integer costs each insert far less than one that

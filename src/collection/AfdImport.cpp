@@ -75,12 +75,18 @@ AfdImportSummary ImportaArquivosAfd(TDmPonto &ponto, ColetasStore &store, const 
         }
         AfdParser parser;
         bool inTransaction = false;
+        // The REP of the segment being read, made once per segment.
+        int repSegment = -1;
+        QString rep;
         parser.onRecord = [&](const AfdRecord &r) {
             ++result.registros;
             if (r.marcacao())
                 ++result.marcacoes;
-            const AfdSegmentSummary &segment = parser.currentSegment();
-            const QString rep = ColetasStore::repIdentity(segment.cabecalho, segment.variante);
+            if (r.segmento != repSegment) {
+                const AfdSegmentSummary &segment = parser.currentSegment();
+                rep = ColetasStore::repIdentity(segment.cabecalho, segment.variante);
+                repSegment = r.segmento;
+            }
             ColetasStore::AddResult added;
             if (options.analise) {
                 added = store.compare(r, rep);

@@ -105,19 +105,27 @@ void putDigits(QChar *out, int value, int width)
         out[i] = QChar(char16_t(u'0' + value % 10));
 }
 
+// Writes "yyyy-MM-dd" at `out`; false for a year of other than four digits.
+bool putIsoDate(QChar *out, const QDate &d)
+{
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return false;
+    putDigits(out, year, 4);
+    out[4] = u'-';
+    putDigits(out + 5, month, 2);
+    out[7] = u'-';
+    putDigits(out + 8, day, 2);
+    return true;
+}
+
 QString isoDate(const QDate &d)
 {
     if (!d.isValid())
         return {};
-    int year = 0, month = 0, day = 0;
-    d.getDate(&year, &month, &day);
-    if (year < 1 || year > 9999)
-        return d.toString(Qt::ISODate);
-    QString text(10, u'-');
-    putDigits(text.data(), year, 4);
-    putDigits(text.data() + 5, month, 2);
-    putDigits(text.data() + 8, day, 2);
-    return text;
+    QString text(10, Qt::Uninitialized);
+    return putIsoDate(text.data(), d) ? text : d.toString(Qt::ISODate);
 }
 
 QString isoDateTime(const QDateTime &dt)
@@ -126,15 +134,14 @@ QString isoDateTime(const QDateTime &dt)
         return {};
     const QDate d = dt.date();
     const QTime t = dt.time();
-    QString text = isoDate(d);
-    if (text.size() != 10) {
+    QString text(19, Qt::Uninitialized);
+    QChar *out = text.data();
+    if (!putIsoDate(out, d)) {
         char wide[40];
         std::snprintf(wide, sizeof wide, "%04d-%02d-%02dT%02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
                       t.minute(), t.second());
         return QString::fromLatin1(wide);
     }
-    text.resize(19);
-    QChar *out = text.data();
     out[10] = u'T';
     putDigits(out + 11, t.hour(), 2);
     out[13] = u':';

@@ -6,8 +6,9 @@
 // table and updates the same 31,000 day records' punch fields, one
 // transaction per file. Then the same file imported a second time (every
 // record already there) against the first import. Absolute times drift on
-// a shared machine: the ratios are the figures that count. The peak memory
-// of the import is printed too.
+// a shared machine: the ratios are the figures that count, each side taking
+// its best of three interleaved runs. The peak memory of the import is
+// printed too.
 //
 // The folder is generated under /tmp/vymar_bench_afd (employees with their
 // CPF, a schedule, the month's day records, as the program would have made
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sys/resource.h>
@@ -237,25 +239,40 @@ int main(int argc, char **argv)
         die("cannot write the settings file");
     ini.close();
 
-    const QString bareFolder = freshCopy("bare");
-    const qint64 bare = bareImport(bareFolder);
-    const QString folder = freshCopy("work");
-    const QStringList args = {"--ini", ini.fileName(), "--data", folder, "--today", "03/11/2025", "afd", "import",
-                              kRoot + "afd.txt", "--no-calc"};
-    const Run first = runCli(args);
-    const Run second = runCli(args);
-    if (first.exitCode != 0 || second.exitCode != 0)
-        die(QString("the import ended with %1 / %2").arg(first.exitCode).arg(second.exitCode));
-    for (const QString &f : {bareFolder, folder})
-        if (daysWithFourPunches(f) != kEmployees * kDays)
-            die(QString("%1 holds %2 days of four punches").arg(f).arg(daysWithFourPunches(f)));
+    // Each side is run three times, interleaved, and its best run counts:
+    // another program on a shared machine only ever slows a run.
+    constexpr int kRuns = 3;
+    qint64 bare = 0, first = 0, second = 0;
+    long peakKb = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const QString bareFolder = freshCopy("bare");
+        const qint64 bareMs = bareImport(bareFolder);
+        const QString folder = freshCopy("work");
+        const QStringList args = {"--ini", ini.fileName(), "--data", folder, "--today", "03/11/2025", "afd", "import",
+                                  kRoot + "afd.txt", "--no-calc"};
+        const Run firstRun = runCli(args);
+        const Run secondRun = runCli(args);
+        if (firstRun.exitCode != 0 || secondRun.exitCode != 0)
+            die(QString("the import ended with %1 / %2").arg(firstRun.exitCode).arg(secondRun.exitCode));
+        for (const QString &f : {bareFolder, folder})
+            if (daysWithFourPunches(f) != kEmployees * kDays)
+                die(QString("%1 holds %2 days of four punches").arg(f).arg(daysWithFourPunches(f)));
+        std::printf("  run %d: bare %lld ms, first import %lld ms, second import %lld ms\n", run + 1,
+                     static_cast<long long>(bareMs), static_cast<long long>(firstRun.ms),
+                     static_cast<long long>(secondRun.ms));
+        std::fflush(stdout);   // before the next fork: the child would write what is buffered again
+        bare = run == 0 ? bareMs : std::min(bare, bareMs);
+        first = run == 0 ? firstRun.ms : std::min(first, firstRun.ms);
+        second = run == 0 ? secondRun.ms : std::min(second, secondRun.ms);
+        peakKb = std::max({peakKb, firstRun.peakKb, secondRun.peakKb});
+    }
 
-    std::printf("AFD file of %d employees x %d days x 4 punches (%d punch lines)\n", kEmployees, kDays,
-                kEmployees * kDays * 4);
+    std::printf("AFD file of %d employees x %d days x 4 punches (%d punch lines), best of %d runs\n", kEmployees,
+                kDays, kEmployees * kDays * 4, kRuns);
     std::printf("  afd import (store and transfer) %8lld ms   bare parse+insert+update %8lld ms   ratio %.2f (target <= 3)\n",
-                static_cast<long long>(first.ms), static_cast<long long>(bare), double(first.ms) / double(bare));
+                static_cast<long long>(first), static_cast<long long>(bare), double(first) / double(bare));
     std::printf("  second import (all already)     %8lld ms   first import             %8lld ms   ratio %.2f (target <= 0.5)\n",
-                static_cast<long long>(second.ms), static_cast<long long>(first.ms), double(second.ms) / double(first.ms));
-    std::printf("  peak memory of the import       %8ld KB\n", std::max(first.peakKb, second.peakKb));
+                static_cast<long long>(second), static_cast<long long>(first), double(second) / double(first));
+    std::printf("  peak memory of the import       %8ld KB\n", peakKb);
     return 0;
 }

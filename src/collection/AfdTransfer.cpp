@@ -18,8 +18,6 @@ namespace {
 constexpr int kMinutesPerDay = 1440;
 constexpr int kTurnoverBeforeEntry = 4 * 60;
 constexpr int kTurnoverLookBack = 7;
-// Employees written between two commits: an interruption loses at most these.
-constexpr int kEmployeesPerCommit = 200;
 
 struct Employee {
     double cracha = 0;
@@ -296,15 +294,21 @@ TransferSummary TransfereMarcacoes(TDmPonto &ponto, ColetasStore &store, const T
             plans.push_back(std::move(plan));
     }
 
-    const auto saveOutcomes = [&] {
+    // The situations are written in the store's transaction while the days'
+    // one is still open, and committed right after it: a failure before the
+    // days' commit leaves neither, and a kill between the two commits leaves
+    // days whose punches the next transfer finds already placed (the day is
+    // occupied), never a punch written twice or marked written and missing.
+    const auto commitWithOutcomes = [&](BatchScope &days) {
         store.begin();
         try {
             store.setOutcomes(outcomes);
-            store.commit();
+            days.commit();
         } catch (...) {
             store.rollback();
             throw;
         }
+        store.commit();
         for (const PunchOutcome &o : outcomes)
             if (o.destino != PunchDestination::Transferida)
                 summary.naoTransferidas.push_back(o);
@@ -315,16 +319,6 @@ TransferSummary TransfereMarcacoes(TDmPonto &ponto, ColetasStore &store, const T
     const AttendancePeriod keptPeriod = ponto.period;
     const double keptBadge = funcionario.active() && !funcionario.isEmpty() ? funcionario["Cracha"].asFloat() : 0;
     std::vector<std::pair<double, std::vector<QDate>>> toRecalculate;
-    const auto recalculate = [&] {
-        for (auto &[cracha, changed] : toRecalculate) {
-            ponto.period = {changed.front(), changed.back()};
-            if (!funcionario.locate("Cracha", {cracha}))
-                continue;
-            ponto.AtualizaPeriodo();
-            RecalculaFuncionarioAtual(ponto);
-        }
-        toRecalculate.clear();
-    };
 
     // The windows bound to the employee list and the days do not follow the walk.
     struct Frozen {
@@ -332,12 +326,17 @@ TransferSummary TransfereMarcacoes(TDmPonto &ponto, ColetasStore &store, const T
         Frozen(Cursor &x, Cursor &y) : a(x), b(y) { a.disableControls(); b.disableControls(); }
         ~Frozen() { b.enableControls(); a.enableControls(); }
     } frozen(funcionario, ponto.tbPonto);
-    for (size_t i = 0; i < plans.size() && !summary.cancelado; i += kEmployeesPerCommit) {
-        const size_t end = std::min(plans.size(), i + kEmployeesPerCommit);
+    // The progress bar's share of the writing; the recalculation takes the rest.
+    const int writingShare = options.calcularAposImportar ? 50 : 100;
+    {
+        // Every day of the transfer in one transaction: a kill loses the
+        // transfer in progress, which the next one makes again, and the
+        // commit's syncs are paid once. A cancel stops between two
+        // employees and keeps what was written.
+        BatchScope batch(cadastro.dbCadastro);
         {
-            BatchScope batch(cadastro.dbCadastro);
             const EvaluationDetached writing(ponto.tbPonto);
-            for (size_t k = i; k < end; ++k) {
+            for (size_t k = 0; k < plans.size(); ++k) {
                 Plan &plan = plans[k];
                 const double cracha = plan.employee->cracha;
                 ponto.period = {plan.days.begin()->first, plan.days.rbegin()->first};
@@ -355,15 +354,26 @@ TransferSummary TransfereMarcacoes(TDmPonto &ponto, ColetasStore &store, const T
                     if (options.calcularAposImportar)
                         toRecalculate.emplace_back(cracha, std::move(changed));
                 }
+                if (progress && !progress(int((k + 1) * writingShare / plans.size()))) {
+                    summary.cancelado = true;
+                    break;
+                }
             }
-            batch.commit();
         }
-        saveOutcomes();
-        recalculate();
-        if (progress && !progress(int(end * 100 / plans.size())))
-            summary.cancelado = true;
+        commitWithOutcomes(batch);
     }
-    saveOutcomes();
+    // Every day written is recalculated, a cancel included: a day whose
+    // punches changed keeps no codes of its old punches.
+    for (size_t k = 0; k < toRecalculate.size(); ++k) {
+        const auto &[cracha, changed] = toRecalculate[k];
+        ponto.period = {changed.front(), changed.back()};
+        if (funcionario.locate("Cracha", {cracha})) {
+            ponto.AtualizaPeriodo();
+            RecalculaFuncionarioAtual(ponto);
+        }
+        if (progress)
+            progress(writingShare + int((k + 1) * (100 - writingShare) / toRecalculate.size()));
+    }
 
     ponto.period = keptPeriod;
     if (keptBadge > 0 && funcionario.locate("Cracha", {keptBadge}))

@@ -56,7 +56,8 @@ qint64 TurnoverOf(const QDate &day, const FirstEntry &firstEntry);
 QDate WorkingDayOf(qint64 punchWallMinutes, const FirstEntry &firstEntry);
 
 // Judges every punch of the store not yet transferred and writes those that
-// may go into the day records. `progress` (0..100) may return false to stop:
-// what was written by then stays written and recorded in the store.
+// may go into the day records. `progress` (0..100) may return false to stop
+// between two employees: what was written by then stays written, recorded in
+// the store and recalculated.
 TransferSummary TransfereMarcacoes(TDmPonto &ponto, ColetasStore &store, const TransferOptions &options,
                                    const std::function<bool(int percent)> &progress = {});

@@ -205,6 +205,46 @@ TEST(AfdTransferTest, APunchIsTransferredOnceAndTheDaysAreRecalculated)
     EXPECT_EQ(w.day(1, kSeg), "08:15 12:00 -- 18:00");
 }
 
+// A cancel during the transfer stops between two employees: the days
+// written by then are kept, recorded as transferred and recalculated; the
+// next transfer takes the rest.
+TEST(AfdTransferTest, ATransferCancelledBetweenEmployeesKeepsWhatItWrote)
+{
+    CollectionWorld w;
+    w.employee(1, 1, kCpfDia);
+    w.employee(2, 1, kCpfNoite);
+    w.start();
+    AfdBuilder b;
+    std::vector<QByteArray> lines = {b.header()};
+    int nsr = 1;
+    for (const QString &cpf : {kCpfDia, kCpfNoite})
+        for (const char *t : {"08:15", "12:00", "13:00", "18:00"})
+            lines.push_back(b.punch(++nsr, "2025-10-06", t, b.id(cpf.toLatin1())));
+    const AfdImportSummary read = ImportaArquivosAfd(*w.ponto, *w.store, {w.file(lines)}, {},
+                                                     [](int percent, const QString &step) {
+                                                         return percent < 70 || !step.startsWith("Transferindo");
+                                                     });
+    EXPECT_TRUE(read.cancelado);
+    EXPECT_EQ(read.transferencia.transferidas, 4);
+    EXPECT_EQ(w.day(1, kSeg), "08:15 12:00 13:00 18:00");
+    EXPECT_EQ(w.day(2, kSeg), "no record");   // never reached
+    {
+        Cursor c(w.data.dm().dbCadastro, "tbTesteDia", "Ponto");
+        c.open();
+        ASSERT_TRUE(c.locate("Cracha;DtPonto", {1.0, kSeg}));
+        EXPECT_EQ(c["CodTotalizador1"].asInteger(), 2);   // recalculated: 15 minutes late
+    }
+    EXPECT_EQ(w.store->countsByDestination(),
+              (std::vector<std::pair<PunchDestination, int>>{{PunchDestination::Aguardando, 4},
+                                                             {PunchDestination::Transferida, 4}}));
+
+    const TransferSummary rest = TransfereMarcacoes(*w.ponto, *w.store, {});
+    EXPECT_FALSE(rest.cancelado);
+    EXPECT_EQ(rest.transferidas, 4);
+    EXPECT_EQ(rest.diaOcupado, 0);
+    EXPECT_EQ(w.day(2, kSeg), "08:15 12:00 13:00 18:00");
+}
+
 TEST(AfdTransferTest, ABadCrcIsTransferredOnlyWhenAccepted)
 {
     CollectionWorld w;

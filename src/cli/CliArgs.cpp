@@ -32,14 +32,15 @@ const std::vector<CommandSyntax> &Commands()
          "on stderr (rows before and after, where the damaged original is kept). Exit 1 when a table still\n"
          "cannot be opened or a salvage lost rows.",
          {}, {"--full"}, 0, 0},
-        {"import", "import FILE|-",
+        {"import", "import [--batch-rows N] FILE|-",
          "Inserts or updates rows of the tables from JSON: {\"Funcionario\": [{...}], \"Ponto\": [...]}, with the\n"
          "field names of the tables; null is empty; dates \"dd/mm/yyyy\", times \"hh:mm\", \"hh:mm:ss\" or a\n"
          "number (fraction of a day), booleans true/false. A row whose key exists is updated, otherwise\n"
          "inserted; every row goes through the program's cursors and rules. A row a rule refuses is reported\n"
          "with the program's message (exit 1); a row with a bad value is reported and skipped (exit 2); the\n"
-         "other rows are kept.",
-         {}, {}, 1, 1},
+         "other rows are kept. Rows are committed in batches of --batch-rows (default 20000, 1 to 1000000):\n"
+         "a run that is stopped loses only the batch in progress.",
+         {"--batch-rows"}, {}, 1, 1},
         {"export", "export [--raw] [TABLE...]",
          "Prints the tables (all twelve by default) as JSON in the form import reads. --raw: times as\n"
          "numbers (fraction of a day) instead of \"hh:mm:ss\", so that they import back to the last bit.",

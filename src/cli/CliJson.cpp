@@ -121,53 +121,56 @@ std::optional<QVariant> JsonToFieldValue(const QJsonValue &v, FieldType type, in
 {
     if (v.isNull())
         return QVariant();
-    auto fail = [&](const QString &message) -> std::optional<QVariant> {
-        *error = message;
+    // The message: the value as given, then what is wrong with it. The value's
+    // text is built only on failure: most values are read without one.
+    auto fail = [&](const QString &what) -> std::optional<QVariant> {
+        *error = CutForMessage(v.isString() ? "\"" + v.toString() + "\""
+                                            : QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact))
+                                                  .mid(1)
+                                                  .chopped(1)) +
+                 what;
         return std::nullopt;
     };
-    const QString shown = CutForMessage(
-        v.isString() ? "\"" + v.toString() + "\""
-                     : QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
     switch (type) {
     case FieldType::Float:
         // Float fields hold badge numbers and registry codes: whole numbers
         // of at most ten digits, as the program shows them.
         if (!v.isDouble())
-            return fail(shown + " is not a number");
+            return fail(" is not a number");
         if (!isWhole(v.toDouble()) || std::fabs(v.toDouble()) > 9999999999.0)
-            return fail(shown + " is not a whole number of at most ten digits");
+            return fail(" is not a whole number of at most ten digits");
         return QVariant(v.toDouble());
     case FieldType::SmallInt:
     case FieldType::Integer: {
         if (!v.isDouble() || !isWhole(v.toDouble()))
-            return fail(shown + " is not a whole number");
+            return fail(" is not a whole number");
         const double d = v.toDouble();
         const double limit = type == FieldType::SmallInt ? 32767 : 2147483647;
         if (d > limit || d < -limit - 1)
-            return fail(shown + " is out of range");
+            return fail(" is out of range");
         return QVariant(int(d));
     }
     case FieldType::Boolean:
         if (!v.isBool())
-            return fail(shown + " is not true or false");
+            return fail(" is not true or false");
         return QVariant(v.toBool());
     case FieldType::Date: {
         const std::optional<double> d = v.isString() ? TryParseDate(v.toString()) : std::nullopt;
         if (!d)
-            return fail(shown + " is not a valid date dd/mm/yyyy");
+            return fail(" is not a valid date dd/mm/yyyy");
         if (!DateInRange(ValueToDate(*d)))
-            return fail(shown + " is outside 01/01/1900 to 31/12/2999");
+            return fail(" is outside 01/01/1900 to 31/12/2999");
         return QVariant(ValueToDate(*d));
     }
     case FieldType::Time: {
         if (v.isDouble()) {
             if (!isTimeOfDay(v.toDouble()))
-                return fail(shown + " is not a time of day (a fraction of a day, from 0 to under 1)");
+                return fail(" is not a time of day (a fraction of a day, from 0 to under 1)");
             return QVariant(v.toDouble());
         }
         const std::optional<double> t = v.isString() ? TryParseClock(v.toString()) : std::nullopt;
         if (!t || !isTimeOfDay(*t))
-            return fail(shown + " is not a valid time hh:mm or hh:mm:ss");
+            return fail(" is not a valid time hh:mm or hh:mm:ss");
         return QVariant(*t);
     }
     case FieldType::DateTime: {
@@ -175,25 +178,25 @@ std::optional<QVariant> JsonToFieldValue(const QJsonValue &v, FieldType type, in
                                         : v.isString() ? TryParseDateTime(v.toString())
                                                        : std::nullopt;
         if (!t || !std::isfinite(*t))
-            return fail(shown + " is not a valid date and time dd/mm/yyyy hh:mm");
+            return fail(" is not a valid date and time dd/mm/yyyy hh:mm");
         // Far outside the range the day number would not even convert.
         if (std::fabs(*t) > 1e7 || !DateInRange(ValueToDate(*t)))
-            return fail(shown + " is outside 01/01/1900 to 31/12/2999");
+            return fail(" is outside 01/01/1900 to 31/12/2999");
         return QVariant(ValueToDateTime(*t));
     }
     case FieldType::String:
         if (!v.isString())
-            return fail(shown + " is not a text");
+            return fail(" is not a text");
         if (size > 0 && v.toString().size() > size)
-            return fail(QString("%1 is longer than %2 characters").arg(shown).arg(size));
+            return fail(QString(" is longer than %1 characters").arg(size));
         return QVariant(v.toString());
     case FieldType::Graphic: {
         if (!v.isString())
-            return fail(shown + " is not base64 text");
+            return fail(" is not base64 text");
         const auto decoded = QByteArray::fromBase64Encoding(v.toString().toLatin1(),
                                                             QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
-            return fail(shown + " is not base64 text");
+            return fail(" is not base64 text");
         return QVariant(*decoded);
     }
     }

@@ -30,9 +30,23 @@ const QStringList kImportOrder = {"Empresa",      "Setor",         "Cargo",     
 // The tables kept in the registry window (code and description checks).
 const QStringList kRegistryTables = {"Setor", "Cargo", "CentroCusto", "Departamento", "MotivoAbono"};
 
-// Rows written per transaction: large enough that the commits cost little
-// beside the rows, small enough that a kill loses little.
-constexpr int kImportBatchRows = 1000;
+// Rows written per transaction by default: large enough that the commit's
+// disk sync costs little beside the rows (a year of a 300-employee company
+// is a handful of commits), small enough that a kill loses a few seconds.
+constexpr int kDefaultBatchRows = 20000;
+constexpr int kMaxBatchRows = 1000000;
+
+int batchRowsOf(const CommandArgs &args)
+{
+    if (!args.has("--batch-rows"))
+        return kDefaultBatchRows;
+    const QString text = args.values.value("--batch-rows");
+    bool ok = false;
+    const int rows = text.toInt(&ok);
+    if (!ok || rows < 1 || rows > kMaxBatchRows)
+        throw UsageError(QString("--batch-rows \"%1\" is not a number from 1 to %2").arg(text).arg(kMaxBatchRows));
+    return rows;
+}
 
 QString tableNameOf(const QString &given)
 {
@@ -300,6 +314,7 @@ QByteArray readInput(const QString &path)
 int RunImport(CliSession &session, const CommandArgs &args)
 {
     const QString path = args.positional.first();
+    const int batchRows = batchRowsOf(args);
     const QByteArray input = readInput(path);
     const QString source = path == "-" ? QStringLiteral("standard input") : path;
     auto lineAndColumn = [&](qsizetype offset) {
@@ -377,7 +392,7 @@ int RunImport(CliSession &session, const CommandArgs &args)
                 if (!batch)
                     batch.emplace(session.cadastro().dbCadastro);
                 importer.importRow(row, ++n, counts);
-                if (n % kImportBatchRows == 0)
+                if (n % batchRows == 0)
                     commit();
             }
             if (batch)

@@ -106,6 +106,7 @@ void Cursor::invalidateFieldCaches()
     fieldNameCache_.clear();
     fieldLists_.valid = false;
     fieldSetId_ = nextFieldSetId();
+    viewSqlMemo_ = {};
 }
 
 const Cursor::FieldLists &Cursor::fieldLists() const
@@ -345,6 +346,8 @@ void Cursor::close()
     orderCache_.valid = false;
     viewStmt_.reset();
     viewSql_.clear();
+    viewSqlMemo_ = {};
+    matchSqlByShape_.clear();
     insertStmt_.reset();
     updateStmt_.reset();
     releaseLookupTable();
@@ -489,24 +492,33 @@ void Cursor::materialize(bool readAhead, bool firstOnly)
     // A ranged view (one employee's period, a detail of its master) is read
     // whole in the same statement that lists it: one pass over the index
     // instead of a lookup by row id for every record the cursor then visits.
-    readAhead = readAhead && (hasRange_ || master_) && !callback && !cacheRecords && !dataColumnsSql_.isEmpty();
+    // So is an on-request view: the rows asked for are the ones visited next.
+    readAhead = readAhead && (hasRange_ || master_ || onRequest) && !callback && !cacheRecords &&
+                !dataColumnsSql_.isEmpty();
     std::vector<std::pair<QVariant, FieldType>> binds;
-    QString where = whereSql(binds);
-    if (onRequest) {
-        QStringList marks;
-        for (qint64 id : requested_) {
-            marks << "?";
+    const QString where = whereSql(binds);
+    const size_t marks = onRequest ? requested_.size() : 0;
+    if (onRequest)
+        for (qint64 id : requested_)
             binds.emplace_back(QVariant(id), FieldType::Integer);
-        }
-        where += (where.isEmpty() ? " WHERE " : " AND ") + QString("rowid IN (%1)").arg(marks.join(", "));
+    // The text is made again only when its parts change: a run of posts or
+    // of range moves lists with the same text each time.
+    ViewSqlParts parts{where, marks, onRequest, readAhead, filterFields, orderSql()};
+    if (!(viewSqlMemo_.parts == parts)) {
+        QString columns;
+        if (readAhead)
+            columns = ", " + dataColumnsSql_;
+        for (Field *f : filterFields)
+            columns += ", " + quoteIdent(f->name());
+        QString condition = where;
+        if (onRequest)
+            condition += (where.isEmpty() ? " WHERE " : " AND ") +
+                         QString("rowid IN (%1)").arg(QStringList(qsizetype(marks), "?").join(", "));
+        viewSqlMemo_.sql = QString("SELECT rowid%1 FROM %2%3 ORDER BY %4")
+                               .arg(columns, quoteIdent(table_->name()), condition, parts.order);
+        viewSqlMemo_.parts = std::move(parts);
     }
-    QString columns;
-    if (readAhead)
-        columns = ", " + dataColumnsSql_;
-    for (Field *f : filterFields)
-        columns += ", " + quoteIdent(f->name());
-    const QString sql = QString("SELECT rowid%1 FROM %2%3 ORDER BY %4")
-                            .arg(columns, quoteIdent(table_->name()), where, orderSql());
+    const QString &sql = viewSqlMemo_.sql;
     // Kept prepared: moving a range runs the same text again. A filter
     // handler may move this cursor's view, so its runs get their own.
     std::optional<PreparedStatement> ownStatement;
@@ -586,7 +598,7 @@ std::vector<Field *> Cursor::filterFieldList() const
 void Cursor::listRequested(std::vector<qint64> ids)
 {
     requested_ = std::move(ids);
-    materialize(false);
+    materialize(true);
 }
 
 bool Cursor::rowStored(qint64 rowid) const
@@ -1011,29 +1023,53 @@ std::vector<qint64> Cursor::matchingRows(const QStringList &fields, const QVaria
         return out;
     }
     const TableDefinition &def = table_->definition();
-    QStringList conds;
+    // The statement's text depends only on the search's shape: the fields,
+    // the options, which values are empty and a partial key's lengths. A
+    // run of searches (an import, a marking walk) builds it once per shape.
+    QString shape = QString::number(options);
+    std::vector<const FieldDef *> defs;
     std::vector<std::pair<QVariant, FieldType>> binds;
     for (int i = 0; i < fields.size(); ++i) {
         const FieldDef *fd = def.field(fields[i]);
         if (!fd)
             throw EngineError(QString("%1: Field '%2' not found").arg(name_, fields[i]), EngineError::NotFound);
+        defs.push_back(fd);
         const QVariant v = values.value(i);
+        shape += u';';
+        shape += fd->name;
         if (isNullValue(v)) {
-            conds << quoteIdent(fd->name) + " IS NULL";
+            shape += u'~';
             continue;
         }
-        const bool text = fd->type == FieldType::String;
-        QString lhs = quoteIdent(fd->name);
-        if (text && (options & loPartialKey))
-            lhs = QString("substr(%1, 1, %2)").arg(lhs).arg(v.toString().size());
-        QString cond = lhs + " = ?";
-        if (text && (options & loCaseInsensitive))
-            cond += QString(" COLLATE ") + kFoldCollation;
-        conds << cond;
+        if (fd->type == FieldType::String && (options & loPartialKey))
+            shape += u'=' + QString::number(v.toString().size());
         binds.emplace_back(coerceToField(v, fd->type, 0), fd->type);
     }
-    PreparedStatement s = table_->connection().prepared(
-        QString("SELECT rowid FROM %1 WHERE %2").arg(quoteIdent(table_->name()), conds.join(" AND ")));
+    auto sql = matchSqlByShape_.find(shape);
+    if (sql == matchSqlByShape_.end()) {
+        QStringList conds;
+        for (int i = 0; i < fields.size(); ++i) {
+            const FieldDef *fd = defs[size_t(i)];
+            const QVariant v = values.value(i);
+            if (isNullValue(v)) {
+                conds << quoteIdent(fd->name) + " IS NULL";
+                continue;
+            }
+            const bool text = fd->type == FieldType::String;
+            QString lhs = quoteIdent(fd->name);
+            if (text && (options & loPartialKey))
+                lhs = QString("substr(%1, 1, %2)").arg(lhs).arg(v.toString().size());
+            QString cond = lhs + " = ?";
+            if (text && (options & loCaseInsensitive))
+                cond += QString(" COLLATE ") + kFoldCollation;
+            conds << cond;
+        }
+        sql = matchSqlByShape_
+                  .emplace(shape, QString("SELECT rowid FROM %1 WHERE %2")
+                                      .arg(quoteIdent(table_->name()), conds.join(" AND ")))
+                  .first;
+    }
+    PreparedStatement s = table_->connection().prepared(sql->second);
     for (size_t i = 0; i < binds.size(); ++i)
         s->bindField(int(i) + 1, binds[i].first, binds[i].second);
     while (s->step())
@@ -1475,9 +1511,11 @@ void Cursor::post()
         // one row each time.
         if (onRequestView() && std::find(requested_.begin(), requested_.end(), currentRowId_) == requested_.end())
             requested_ = {currentRowId_};
-        // A run of posts re-lists the view each time: reading the records
-        // ahead would be wasted by the next post.
-        materialize(false);
+        // A run of posts re-lists the view each time: reading a range's
+        // records ahead would be wasted by the next post. An on-request view
+        // lists the rows asked for, the posted one among them, which is read
+        // next: the listing reads it at once.
+        materialize(onRequestView());
         positionOn(currentRowId_);
     } else
         fetchCurrent();

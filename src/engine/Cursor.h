@@ -311,6 +311,21 @@ private:
         bool valid = false;
     };
     mutable OrderCache orderCache_;
+    std::unordered_map<QString, QString> matchSqlByShape_;   // matchingRows()' statement texts
+    // The listing statement's text and what it was made of (the table and
+    // its columns are fixed while the cursor is open).
+    struct ViewSqlParts {
+        QString where;
+        size_t marks = 0;   // row ids asked for by an on-request view
+        bool onRequest = false, readAhead = false;
+        std::vector<Field *> filterFields;
+        QString order;
+        bool operator==(const ViewSqlParts &) const = default;
+    };
+    struct ViewSqlMemo {
+        ViewSqlParts parts;
+        QString sql;
+    } viewSqlMemo_;
     bool autoFields_ = false;            // query fields made from the result columns
     // Field lookup by name and the fields by kind, both read for every
     // fetched record; invalidated whenever fields_ changes.

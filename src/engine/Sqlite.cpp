@@ -104,6 +104,8 @@ bool isTextual(FieldType type) { return type == FieldType::String; }
 
 QString quoteIdent(const QString &name)
 {
+    if (!name.contains(u'"'))
+        return u'"' + name + u'"';
     QString q = name;
     q.replace('"', "\"\"");
     return '"' + q + '"';

@@ -283,7 +283,7 @@ TEST_F(CliTest, ImportInBatchesKeepsTheRowsAroundARefusedOne)
         rows << (i == kRefused ? QStringLiteral(R"({"Cracha": 5, "HoraPonto1": "08:00"})")
                                : QString(R"({"Cracha": 5, "DtPonto": "%1", "HoraPonto1": "08:00"})")
                                      .arg(DateText(QDate(2018, 1, 1).addDays(i))));
-    const CliRun r = import(("{\"Ponto\": [" + rows.join(",\n") + "]}").toUtf8());
+    const CliRun r = cli({"import", "--batch-rows", "1000", "-"}, ("{\"Ponto\": [" + rows.join(",\n") + "]}").toUtf8());
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QString("Ponto, row %1:").arg(kRefused))) << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(QString("Ponto: %1 inserted").arg(kRows - 1))) << qPrintable(r.err);
@@ -848,6 +848,8 @@ TEST_F(CliTest, FuzzCorpusGivesTheExpectedExitCodes)
         {"threshold past a day", {"--set", "meHoraFaltosaDDSR_Text=25:99", "period"}, {}, 2, "is not a time hh:mm"},
         {"filter that does not close", {"totals", "--filter", "((Cracha=1", "--from", "01/05/2024", "--to",
                                         "31/05/2024"}, {}, 2, "--filter"},
+        {"batch of no rows", {"import", "--batch-rows", "0", "-"}, "{}", 2, "is not a number from 1 to 1000000"},
+        {"batch of letters", {"import", "--batch-rows", "mil", "-"}, "{}", 2, "is not a number from 1 to 1000000"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

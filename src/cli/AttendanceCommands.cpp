@@ -143,6 +143,7 @@ int RunCard(CliSession &session, const CommandArgs &args)
     const Period period = periodOf(args);
     const bool raw = args.flags.contains("--raw");
     session.setPeriod(period.from, period.to);
+    session.narrowToEmployee(badge);
     session.open();
     session.selectEmployee(badge);
     TDmPonto &ponto = session.ponto();

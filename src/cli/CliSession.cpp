@@ -1,6 +1,7 @@
 #include "cli/CliSession.h"
 #include "data/OpenAllTables.h"
 #include "data/TableCheck.h"
+#include "payroll/MonthFigures.h"
 #include "platform/ProgramFolder.h"
 #include "settings/Configuracao.h"
 #include "settings/PeriodStart.h"
@@ -169,6 +170,8 @@ void CliSession::open(bool createFolder)
         ponto_->period = period_ ? *period_
                                  : defaultPeriodUntilYesterday(configuracao().cbDiaInicioPonto_Text,
                                                                currentClock().now());
+        if (onlyEmployee_)
+            cadastro_->tbFuncionario.setFilter(EmployeeSelection::one(*onlyEmployee_).expression());
         const OpenAllTablesReport report = OpenAllTables(*cadastro_, *ponto_, nullptr);
         PrintTableRepairs(TakeTableRepairs());
         if (!report.failedCursors.isEmpty())

@@ -96,6 +96,9 @@ public:
 
     // Makes the employee with the badge current; CliError when there is none.
     void selectEmployee(double cracha);
+    // The run works on this one employee: open() lists the employee list
+    // narrowed to the badge instead of every employee in name order.
+    void narrowToEmployee(double cracha) { onlyEmployee_ = cracha; }
     // Sets the attendance period the data module reads.
     void setPeriod(const QDate &from, const QDate &to);
 
@@ -106,6 +109,7 @@ private:
     CliMessageService messages_;
     CliAttendanceView view_;
     std::optional<AttendancePeriod> period_;   // set by the command, else the start-up default
+    std::optional<double> onlyEmployee_;
     std::unique_ptr<FixedClock> clock_;
     QTemporaryDir settingsCopy_;
     std::unique_ptr<TDmCadastro> cadastro_;

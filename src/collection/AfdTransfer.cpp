@@ -173,8 +173,8 @@ std::vector<QDate> writeDays(TDmPonto &ponto, double cracha, std::map<QDate, std
                     continue;
                 }
                 ++slot;
-                const QTime t = c.punch->dataHora.time();
-                slotFields[size_t(slot - 1)]->setAsFloat(ClockValue(t.hour(), t.minute()));
+                const int minuteOfDay = int(c.wall % kMinutesPerDay);
+                slotFields[size_t(slot - 1)]->setAsFloat(ClockValue(minuteOfDay / 60, minuteOfDay % 60));
                 outcomes.push_back(outcomeOf(*c.punch, PunchDestination::Transferida, cracha, day, slot));
                 ++summary.transferidas;
             }
@@ -237,6 +237,7 @@ TransferSummary TransfereMarcacoes(TDmPonto &ponto, ColetasStore &store, const T
     // Each employee's punches in time order (the store lists them so).
     std::map<double, std::vector<StoredPunch *>> byEmployee;
     std::vector<PunchOutcome> outcomes;
+    outcomes.reserve(punches.size());
     std::map<std::pair<int, QString>, const Employee *> resolved;
     for (StoredPunch &p : punches) {
         const auto key = std::make_pair(int(p.tipoIdentificador), p.identificador);

@@ -81,18 +81,19 @@ void calculateEmployee(TDmPonto &ponto, bool overwrite, bool apagarAbonos)
     const bool byException = funcionario["Hab_HorTab"].asBoolean();
     const QDate today = currentClock().today();
     BatchScope batch(ponto.cadastro.dbCadastro);
+    const DayMarkFields marks(p);
     for (p.first(); !p.eof(); p.next()) {
         const double cracha = p["Cracha"].asFloat();
         const QDate day = p["DtPonto"].asDate();
         const DaySchedule schedule = ScheduleForCalculation(ponto, cracha, day);
-        const DayMarks before = ReadDayMarks(p);
+        const DayMarks before = ReadDayMarks(marks);
         DayMarks after = before;
         if (byException && schedule.present && day <= today)
             FillByException(after, schedule);
         if (apagarAbonos)
             after.CodAbono.fill(std::nullopt);
         CalculateDayMarks(after, schedule, overwrite, day <= today);
-        WriteDayMarks(p, before, after);
+        WriteDayMarks(marks, before, after);
     }
     batch.commit();
 }
@@ -113,39 +114,49 @@ QString BadgeFilter(Cursor &funcionario)
     return badge.isEmpty() ? QString() : "Cracha=" + badge;
 }
 
-DayMarks ReadDayMarks(Cursor &c)
+DayMarkFields::DayMarkFields(Cursor &c) : ponto(c)
 {
-    DayMarks d;
     for (int n = 1; n <= 4; ++n) {
         const size_t i = size_t(n - 1);
-        d.HoraPonto[i] = optTime(TDmPonto::HoraPonto(c, n));
-        d.CodTotalizador[i] = optInt(TDmPonto::CodTotalizador(c, n));
-        d.ValorTotalizador[i] = optTime(TDmPonto::ValorTotalizador(c, n));
-        d.CodAbono[i] = optInt(TDmPonto::CodAbono(c, n));
-        d.ValorExtraAbono[i] = optTime(TDmPonto::ValorExtraAbono(c, n));
+        HoraPonto[i] = &TDmPonto::HoraPonto(c, n);
+        CodTotalizador[i] = &TDmPonto::CodTotalizador(c, n);
+        ValorTotalizador[i] = &TDmPonto::ValorTotalizador(c, n);
+        CodAbono[i] = &TDmPonto::CodAbono(c, n);
+        ValorExtraAbono[i] = &TDmPonto::ValorExtraAbono(c, n);
+    }
+}
+
+DayMarks ReadDayMarks(const DayMarkFields &f)
+{
+    DayMarks d;
+    for (size_t i = 0; i < 4; ++i) {
+        d.HoraPonto[i] = optTime(*f.HoraPonto[i]);
+        d.CodTotalizador[i] = optInt(*f.CodTotalizador[i]);
+        d.ValorTotalizador[i] = optTime(*f.ValorTotalizador[i]);
+        d.CodAbono[i] = optInt(*f.CodAbono[i]);
+        d.ValorExtraAbono[i] = optTime(*f.ValorExtraAbono[i]);
     }
     return d;
 }
 
-void WriteDayMarks(Cursor &c, const DayMarks &before, const DayMarks &after)
+void WriteDayMarks(const DayMarkFields &f, const DayMarks &before, const DayMarks &after)
 {
     if (before == after)
         return;
-    c.edit();
-    for (int n = 1; n <= 4; ++n) {
-        const size_t i = size_t(n - 1);
+    f.ponto.edit();
+    for (size_t i = 0; i < 4; ++i) {
         if (before.HoraPonto[i] != after.HoraPonto[i])
-            TDmPonto::HoraPonto(c, n).setValue(var(after.HoraPonto[i]));
+            f.HoraPonto[i]->setValue(var(after.HoraPonto[i]));
         if (before.CodTotalizador[i] != after.CodTotalizador[i])
-            TDmPonto::CodTotalizador(c, n).setValue(var(after.CodTotalizador[i]));
+            f.CodTotalizador[i]->setValue(var(after.CodTotalizador[i]));
         if (before.ValorTotalizador[i] != after.ValorTotalizador[i])
-            TDmPonto::ValorTotalizador(c, n).setValue(var(after.ValorTotalizador[i]));
+            f.ValorTotalizador[i]->setValue(var(after.ValorTotalizador[i]));
         if (before.CodAbono[i] != after.CodAbono[i])
-            TDmPonto::CodAbono(c, n).setValue(var(after.CodAbono[i]));
+            f.CodAbono[i]->setValue(var(after.CodAbono[i]));
         if (before.ValorExtraAbono[i] != after.ValorExtraAbono[i])
-            TDmPonto::ValorExtraAbono(c, n).setValue(var(after.ValorExtraAbono[i]));
+            f.ValorExtraAbono[i]->setValue(var(after.ValorExtraAbono[i]));
     }
-    c.post();
+    f.ponto.post();
 }
 
 DaySchedule ScheduleForCalculation(TDmPonto &ponto, double cracha, const QDate &day)

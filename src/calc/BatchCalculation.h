@@ -8,8 +8,10 @@
 #include "calc/SlotClassification.h"
 
 #include <QString>
+#include <array>
 
 class Cursor;
+class Field;
 class TDmPonto;
 
 // What the run shows while it works: the progress window of an interactive
@@ -58,10 +60,18 @@ bool AskCalculationQuestions(CalculationRequest &request);
 void RunCalculation(TDmPonto &ponto, const CalculationRequest &request, bool overwrite,
                     CalculationProgress *progress);
 
+// The fields of a Ponto cursor that hold the day marks, found once for a
+// walk over many days.
+struct DayMarkFields {
+    explicit DayMarkFields(Cursor &ponto);
+    Cursor &ponto;
+    std::array<Field *, 4> HoraPonto{}, CodTotalizador{}, ValorTotalizador{}, CodAbono{}, ValorExtraAbono{};
+};
+
 // The day marks of the current Ponto record and their write-back (only the
 // fields that changed; the record is posted once).
-DayMarks ReadDayMarks(Cursor &ponto);
-void WriteDayMarks(Cursor &ponto, const DayMarks &before, const DayMarks &after);
+DayMarks ReadDayMarks(const DayMarkFields &fields);
+void WriteDayMarks(const DayMarkFields &fields, const DayMarks &before, const DayMarks &after);
 
 // The schedule in force for the badge on the date, as the day's evaluation
 // reads it; `present` false when none is assigned.

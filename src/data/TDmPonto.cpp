@@ -401,9 +401,12 @@ void TDmPonto::AtualizaPeriodo()
             {&totals.HoraNoturna, &tbPonto["HoraNoturna"]},
             {&totals.HoraAbonada, &tbPonto["HoraAbonada"]}};
         Field &diaFaltoso = tbPonto["DiaFaltoso"], &pedeDDSR = tbPonto["PedeDDSR"], &dsr = tbPonto["DSR"];
+        // A run with the evaluation detached has nothing to total: the view
+        // goes straight to where the walk ends, leaving the days it read
+        // ahead to the run's own walk.
+        if (!tbPonto.OnCalcFields)
+            tbPonto.last();
         for (; !tbPonto.eof(); tbPonto.next()) {
-            if (!tbPonto.OnCalcFields)
-                continue;
             for (const auto &[sum, field] : sums)
                 *sum += field->asFloat();
             if (diaFaltoso.asBoolean())

@@ -52,7 +52,7 @@ Cursor::~Cursor()
         ds->setDataSet(nullptr);
     fetchStmt_.reset();
     insertStmt_.reset();
-    updateStmt_.reset();
+    updateStmts_.clear();
     lookupStmts_.clear();
     db_.unregisterCursor(this);
 }
@@ -349,7 +349,7 @@ void Cursor::close()
     viewSqlMemo_ = {};
     matchSqlByShape_.clear();
     insertStmt_.reset();
-    updateStmt_.reset();
+    updateStmts_.clear();
     releaseLookupTable();
     table_.reset();
     db_.releaseUnused();
@@ -735,6 +735,7 @@ void Cursor::fetchCurrent()
         try {
             loadRecord(rows_[size_t(pos_)], buffer_, pos_);
             currentRowId_ = rows_[size_t(pos_)];
+            bufferWrites_ = table_ ? table_->writeCount : 0;
             computeLookups(buffer_);
             computeCalcFields();
             return;
@@ -1377,9 +1378,14 @@ void Cursor::edit()
         throw EngineError(QString("%1: Cannot modify a read-only dataset").arg(name_));
     if (BeforeEdit)
         BeforeEdit(*this);
-    // Edit the stored record as it is now, not as it was read.
+    // Edit the stored record as it is now, not as it was read: read again
+    // unless nothing was written to the table since (the program holds its
+    // tables alone, so every write is counted).
     const qint64 wanted = currentRowId_;
-    fetchCurrent();
+    const bool asStored = bufferWrites_ == table_->writeCount && currentRowId_ != 0 && pos_ >= 0 &&
+                          pos_ < int(rows_.size()) && rows_[size_t(pos_)] == currentRowId_;
+    if (!asStored)
+        fetchCurrent();
     if (currentRowId_ != wanted) {
         notifyData();
         throw EngineError(QString("%1: Record not found or deleted by another user").arg(name_),
@@ -1430,25 +1436,51 @@ void Cursor::writeRecord()
         insertStmt_->reset();
         currentRowId_ = table_->connection().lastInsertRowId();
     } else {
-        if (!updateStmt_) {
+        // Only the fields changed since the edit began are written: a key
+        // written again, even unchanged, would cost its index entries a
+        // delete and an insert. A post that changed nothing writes them all.
+        std::vector<Field *> changed;
+        QByteArray shape(qsizetype(dataFields.size()), '0');
+        for (size_t k = 0; k < dataFields.size(); ++k) {
+            const size_t slot = size_t(dataFields[k]->index_);
+            if (slot >= oldBuffer_.size() || !sameValue(buffer_[slot], oldBuffer_[slot])) {
+                changed.push_back(dataFields[k]);
+                shape[qsizetype(k)] = '1';
+            }
+        }
+        if (changed.empty()) {
+            changed = dataFields;
+            shape.fill('1');
+        }
+        std::unique_ptr<SqlStatement> &update = updateStmts_[shape];
+        if (!update) {
             QStringList sets;
-            for (Field *f : dataFields)
+            for (Field *f : changed)
                 sets << quoteIdent(f->name()) + " = ?";
-            updateStmt_ = std::make_unique<SqlStatement>(
+            update = std::make_unique<SqlStatement>(
                 table_->connection(),
                 QString("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteIdent(table_->name()), sets.join(", ")));
         }
-        updateStmt_->reset();
+        update->reset();
         int i = 1;
-        for (Field *f : dataFields)
-            updateStmt_->bindField(i++, f->value(), def.fields[size_t(f->column_)].type);
-        updateStmt_->bind(i, QVariant(currentRowId_));
-        updateStmt_->step();
-        updateStmt_->reset();
+        for (Field *f : changed)
+            update->bindField(i++, f->value(), def.fields[size_t(f->column_)].type);
+        update->bind(i, QVariant(currentRowId_));
+        update->step();
+        update->reset();
         // Deleted by another cursor or program meanwhile: the edit would be lost silently.
         if (table_->connection().changes() == 0)
             throw EngineError(QString("%1: Record not found or deleted by another user").arg(name_),
                               EngineError::NotFound);
+        // Only this record changed: the records read ahead of it are still
+        // as stored, so a walk that edits record after record keeps reading
+        // them from the listing. This record's own cell, if still there, is not.
+        if (readAhead_.writes == table_->writeCount && !readAhead_.ids.empty()) {
+            const int p = positionOf(currentRowId_);
+            if (p >= 0 && size_t(p) < readAhead_.ids.size() && readAhead_.ids[size_t(p)] == currentRowId_)
+                readAhead_.ids[size_t(p)] = ReadAhead::kTaken;
+            readAhead_.writes = table_->writeCount + 1;
+        }
     }
     ++table_->writeCount;
 }

@@ -298,7 +298,7 @@ private:
     std::unique_ptr<SqlStatement> viewStmt_;   // lists the view; its text in viewSql_
     QString viewSql_;
     std::unique_ptr<SqlStatement> insertStmt_;
-    std::unique_ptr<SqlStatement> updateStmt_;
+    std::map<QByteArray, std::unique_ptr<SqlStatement>> updateStmts_;   // by the fields written ('1' each)
     std::map<QString, std::unique_ptr<SqlStatement>> lookupStmts_;
     std::shared_ptr<OpenTable> lookupTable_;
     // Results of lookup() by statement and key values, for the table's write count below.
@@ -352,6 +352,7 @@ private:
     } readAhead_;
     QString dataColumnsSql_;             // the stored fields' columns, in the order of the data field list
     quint64 recordCacheWrites_ = 0;      // the table's write count the cached records belong to
+    quint64 bufferWrites_ = 0;           // the table's write count when buffer_ was read from it
 };
 
 // A query: SQL text naming one table, with ":name" parameters; open() runs a

@@ -30,6 +30,8 @@ inline Run runCli(const QStringList &args)
     argv.push_back(nullptr);
     QElapsedTimer t;
     t.start();
+    // The child would write out again what this process still has buffered.
+    std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
         if (!freopen("/dev/null", "w", stdout))

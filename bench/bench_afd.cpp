@@ -260,7 +260,6 @@ int main(int argc, char **argv)
         std::printf("  run %d: bare %lld ms, first import %lld ms, second import %lld ms\n", run + 1,
                      static_cast<long long>(bareMs), static_cast<long long>(firstRun.ms),
                      static_cast<long long>(secondRun.ms));
-        std::fflush(stdout);   // before the next fork: the child would write what is buffered again
         bare = run == 0 ? bareMs : std::min(bare, bareMs);
         first = run == 0 ? firstRun.ms : std::min(first, firstRun.ms);
         second = run == 0 ? secondRun.ms : std::min(second, secondRun.ms);

@@ -1078,3 +1078,90 @@ TEST_F(CursorTest, LookupOnTheProgramsConnectionFollowsEveryWrite)
     f.refresh();
     EXPECT_EQ(f["DescCargo"].asString(), QString::fromUtf8("Sócio"));
 }
+
+// A walk that edits record after record (the batch calculation's) keeps
+// reading the records listed with the view; each read must still be the
+// record as stored: after this cursor's own posts, after a write through
+// another cursor between two steps, and at the edit of a record another
+// cursor changed since it was read. A post writes only what it changed, so
+// another cursor's change to another field of the same record stays.
+TEST_F(CursorTest, WalkThatEditsEachRecordReadsThemAsStored)
+{
+    Cursor w(db, "w", "Ponto");
+    w.open();
+    {
+        BatchScope batch(db);
+        for (int day = 1; day <= 6; ++day) {
+            w.append();
+            w["Cracha"].setAsFloat(1);
+            w["DtPonto"].setAsDate(QDate(2024, 3, day));
+            w["HoraPonto1"].setAsFloat(day / 100.0);
+            w.post();
+        }
+        batch.commit();
+    }
+    Cursor other(db, "other", "Ponto");
+    other.open();
+    Cursor walk(db, "walk", "Ponto");
+    walk.open();
+    walk.setRange({1, QDate(2024, 3, 1)}, {1, QDate(2024, 3, 6)});
+    QStringList seen;
+    for (walk.first(); !walk.eof(); walk.next()) {
+        const int day = walk["DtPonto"].asDate().day();
+        seen << QString("%1=%2").arg(day).arg(walk["HoraPonto1"].asFloat());
+        auto otherSets = [&](int otherDay, const char *field, double value) {
+            ASSERT_TRUE(other.findKey({1, QDate(2024, 3, otherDay)}));
+            other.edit();
+            other[field].setAsFloat(value);
+            other.post();
+        };
+        if (day == 4)
+            otherSets(4, "HoraPonto2", 0.5);   // this record, since it was read
+        walk.edit();
+        if (day == 4)
+            EXPECT_DOUBLE_EQ(walk["HoraPonto2"].asFloat(), 0.5) << "the edit began on the record as read";
+        if (day == 2)
+            otherSets(3, "HoraPonto1", 0.33);   // the next record, while this cursor edits
+        walk["CodTotalizador1"].setAsInteger(day);
+        walk.post();
+    }
+    EXPECT_EQ(seen.join(' ').toStdString(), "1=0.01 2=0.02 3=0.33 4=0.04 5=0.05 6=0.06");
+
+    Cursor check(db, "check", "Ponto");
+    check.open();
+    QStringList stored;
+    for (check.first(); !check.eof(); check.next())
+        stored << QString("%1:%2/%3/%4")
+                      .arg(check["DtPonto"].asDate().day())
+                      .arg(check["HoraPonto1"].asFloat())
+                      .arg(check["HoraPonto2"].isNull() ? QString("-") : QString::number(check["HoraPonto2"].asFloat()))
+                      .arg(check["CodTotalizador1"].asInteger());
+    EXPECT_EQ(stored.join(' ').toStdString(),
+              "1:0.01/-/1 2:0.02/-/2 3:0.33/-/3 4:0.04/0.5/4 5:0.05/-/5 6:0.06/-/6");
+}
+
+// Two cursors editing the same record: each post writes the fields it
+// changed, so neither change is lost.
+TEST_F(CursorTest, PostsOfTwoCursorsOnOneRecordKeepBothChanges)
+{
+    Cursor a(db, "a", "Ponto"), b(db, "b", "Ponto");
+    a.open();
+    a.append();
+    a["Cracha"].setAsFloat(7);
+    a["DtPonto"].setAsDate(QDate(2024, 3, 1));
+    a.post();
+    b.open();
+    ASSERT_TRUE(b.findKey({7, QDate(2024, 3, 1)}));
+    a.edit();
+    a["HoraPonto1"].setAsFloat(0.25);
+    b.edit();
+    b["Cracha"].setAsFloat(7);   // set to what it holds: not a change
+    b["HoraPonto2"].setAsFloat(0.5);
+    b.post();
+    a.post();
+    Cursor check(db, "check", "Ponto");
+    check.open();
+    ASSERT_EQ(check.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(check["HoraPonto1"].asFloat(), 0.25);
+    EXPECT_DOUBLE_EQ(check["HoraPonto2"].asFloat(), 0.5);
+}

@@ -1027,41 +1027,40 @@ std::vector<qint64> Cursor::matchingRows(const QStringList &fields, const QVaria
     // The statement's text depends only on the search's shape: the fields,
     // the options, which values are empty and a partial key's lengths. A
     // run of searches (an import, a marking walk) builds it once per shape.
+    struct Term {
+        const FieldDef *field;
+        bool empty;
+        qsizetype prefix;   // a partial key's length; -1 for a whole value
+    };
+    std::vector<Term> terms;
     QString shape = QString::number(options);
-    std::vector<const FieldDef *> defs;
     std::vector<std::pair<QVariant, FieldType>> binds;
     for (int i = 0; i < fields.size(); ++i) {
         const FieldDef *fd = def.field(fields[i]);
         if (!fd)
             throw EngineError(QString("%1: Field '%2' not found").arg(name_, fields[i]), EngineError::NotFound);
-        defs.push_back(fd);
         const QVariant v = values.value(i);
-        shape += u';';
-        shape += fd->name;
-        if (isNullValue(v)) {
-            shape += u'~';
-            continue;
-        }
-        if (fd->type == FieldType::String && (options & loPartialKey))
-            shape += u'=' + QString::number(v.toString().size());
-        binds.emplace_back(coerceToField(v, fd->type, 0), fd->type);
+        Term t{fd, isNullValue(v), -1};
+        if (!t.empty && fd->type == FieldType::String && (options & loPartialKey))
+            t.prefix = v.toString().size();
+        shape += u';' + fd->name + (t.empty ? QStringLiteral("~") : QStringLiteral("=%1").arg(t.prefix));
+        if (!t.empty)
+            binds.emplace_back(coerceToField(v, fd->type, 0), fd->type);
+        terms.push_back(t);
     }
     auto sql = matchSqlByShape_.find(shape);
     if (sql == matchSqlByShape_.end()) {
         QStringList conds;
-        for (int i = 0; i < fields.size(); ++i) {
-            const FieldDef *fd = defs[size_t(i)];
-            const QVariant v = values.value(i);
-            if (isNullValue(v)) {
-                conds << quoteIdent(fd->name) + " IS NULL";
+        for (const Term &t : terms) {
+            QString lhs = quoteIdent(t.field->name);
+            if (t.empty) {
+                conds << lhs + " IS NULL";
                 continue;
             }
-            const bool text = fd->type == FieldType::String;
-            QString lhs = quoteIdent(fd->name);
-            if (text && (options & loPartialKey))
-                lhs = QString("substr(%1, 1, %2)").arg(lhs).arg(v.toString().size());
+            if (t.prefix >= 0)
+                lhs = QString("substr(%1, 1, %2)").arg(lhs).arg(t.prefix);
             QString cond = lhs + " = ?";
-            if (text && (options & loCaseInsensitive))
+            if (t.field->type == FieldType::String && (options & loCaseInsensitive))
                 cond += QString(" COLLATE ") + kFoldCollation;
             conds << cond;
         }
@@ -1479,7 +1478,7 @@ void Cursor::writeRecord()
             const int p = positionOf(currentRowId_);
             if (p >= 0 && size_t(p) < readAhead_.ids.size() && readAhead_.ids[size_t(p)] == currentRowId_)
                 readAhead_.ids[size_t(p)] = ReadAhead::kTaken;
-            readAhead_.writes = table_->writeCount + 1;
+            ++readAhead_.writes;   // this write is accounted for
         }
     }
     ++table_->writeCount;
